@@ -1,0 +1,62 @@
+// The in-memory console for tests and batch runs: the same video memory, a
+// scripted key queue, a virtual clock that delays advance instantly, and a
+// record of tones, printer output and program-chaining requests.
+#pragma once
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+
+namespace pf::headless {
+
+struct ToneRecord {
+  double frequencyHz;  // 0 for a tune
+  double ticks;
+  std::string tune;    // music macro string for PlayTune, empty for a tone
+};
+
+// Thrown when a program waits for a key and the script has none left: the
+// test fails with this message instead of hanging.
+struct ScriptExhausted : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+// Switches every pf:: call to the in-memory console and resets it: 25 lines
+// of 07h blanks, empty key script, clock at `startSeconds` after midnight,
+// no printer (unless `printerReady`), nothing recorded.
+void Start(double startSeconds = 8 * 3600.0, bool printerReady = true);
+
+// Key script. Text is queued character by character ("\r" for Enter).
+void PushKey(int keyCode);
+void PushKeys(const std::vector<int>& keyCodes);
+void PushText(const std::string& text);
+std::size_t KeysLeft();
+
+// When set, a KeyPoll with an empty script returns 0 as usual, but a key
+// wait with an empty script returns this key instead of throwing.
+void SetDefaultKey(int keyCode);  // 0 = throw ScriptExhausted (the default)
+
+// Screen readback, 1-based.
+std::string RowText(int row);                 // 80 characters as CP437 bytes
+std::string TextAt(int row, int col, int len);
+std::uint8_t AttrAt(int row, int col);
+std::uint8_t CharAt(int row, int col);
+std::string ScreenDump();                     // every row as UTF-8, one per line
+
+// Virtual clock.
+double VirtualSeconds();
+std::uint64_t TicksElapsed();                 // ticks waited since Start
+void AdvanceSeconds(double seconds);
+
+// Records.
+const std::vector<ToneRecord>& Tones();
+int Beeps();
+const std::vector<std::string>& PrintJobs();
+void SetPrinterReady(bool ready);
+const std::vector<std::string>& ChainRequests();
+int Presents();                               // how many presents were made
+
+}  // namespace pf::headless

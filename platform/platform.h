@@ -1,0 +1,152 @@
+// The PC that the programs run on: video memory, keyboard, timer ticks,
+// speaker, printer, directory search and program chaining.
+//
+// Everything above this layer sees only these functions. Two back ends
+// implement them: the real terminal (StartTerminal) and an in-memory console
+// for tests and batch runs (StartHeadless, see platform/headless.h).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace pf {
+
+// ---------------------------------------------------------------- video
+// The text screen is 80 columns by 25, 43 or 50 lines. Each cell is one
+// 16-bit word laid out as in PC video memory: low byte = character code in
+// the PC character set (CP437), high byte = attribute (foreground 0-15 in
+// bits 0-3, background 0-7 in bits 4-6, blink in bit 7).
+constexpr int kColumns = 80;
+constexpr int kMaxRows = 50;
+
+using CellWord = std::uint16_t;
+constexpr CellWord MakeCell(std::uint8_t ch, std::uint8_t attr) {
+  return static_cast<CellWord>(ch | (attr << 8));
+}
+constexpr std::uint8_t CellChar(CellWord w) { return static_cast<std::uint8_t>(w & 0xFF); }
+constexpr std::uint8_t CellAttr(CellWord w) { return static_cast<std::uint8_t>(w >> 8); }
+
+int ScreenRows();            // current line count: 25, 43 or 50
+void SetScreenRows(int rows);  // switch line mode (25, 43 or 50); clears to 07h blanks
+
+// Cell access, 1-based row and column. Out-of-range positions are ignored on
+// write and read back as 0. Writes mark the cell for the next present.
+CellWord PeekCell(int row, int col);
+void PokeCell(int row, int col, CellWord w);
+
+// Raw video memory: kMaxRows * kColumns words, cell (r, c) at
+// (r - 1) * 80 + (c - 1). Code that writes here directly must call
+// TouchCells for what it changed (or TouchAll) so the change is presented.
+CellWord* VideoMemory();
+void TouchCells(int row, int col1, int col2);
+void TouchAll();
+
+// Hardware cursor (1-based). The shape distinguishes insert (tall, shown as a
+// block) from overtype (short, shown as an underline) as the PC's scan lines do.
+void SetCursorPos(int row, int col);
+int CursorRow();
+int CursorCol();
+void SetCursorVisible(bool visible);
+bool CursorVisible();
+void SetCursorShape(int startLine, int endLine);
+void GetCursorShape(int& startLine, int& endLine);
+
+// Send what changed to the display now. Called by every wait below, so code
+// above this layer only needs it before long computations without waits.
+void Present();
+
+// ------------------------------------------------------------- keyboard
+// Key codes: a character 1-255, or minus the keyboard scan code for keys
+// without a character (Up -72, Down -80, Left -75, Right -77, Home -71,
+// End -79, PgUp -73, PgDn -81, Ins -82, Del -83, F1..F10 -59..-68,
+// Alt+C -46, Alt+R -19, Ctrl+Left -115, Ctrl+Right -116). 0 = no key.
+namespace key {
+constexpr int Enter = 13, Esc = 27, Backspace = 8, Tab = 9;
+constexpr int Up = -72, Down = -80, Left = -75, Right = -77;
+constexpr int Home = -71, End = -79, PgUp = -73, PgDn = -81, Ins = -82, Del = -83;
+constexpr int F1 = -59, F2 = -60, F3 = -61, F4 = -62, F5 = -63, F6 = -64, F7 = -65, F8 = -66,
+              F9 = -67, F10 = -68;
+constexpr int AltC = -46, AltR = -19, CtrlLeft = -115, CtrlRight = -116;
+}  // namespace key
+
+int KeyPoll();               // next key from the type-ahead queue, 0 when none (does not wait)
+int KeyWait();               // waits for a key
+int KeyWaitFor(double seconds);  // waits at most that long; 0 when no key came
+void KeyFlush();             // empties the type-ahead queue
+bool KeyAvailable();
+
+// ---------------------------------------------------------------- timer
+// The PC timer: 1193180 / 65536 = 18.2065 ticks per second.
+constexpr double kTicksPerSecond = 1193180.0 / 65536.0;
+std::uint32_t Ticks();       // tick counter (wraps); its low byte changes once per tick
+void WaitNextTick();         // returns once the tick counter has changed
+std::int64_t MonotonicMicros();  // for fine delays and calibration
+void SleepMicros(std::int64_t micros);
+double SecondsSinceMidnight();   // wall clock, for seeding and clock text
+
+struct Date { int year, month, day; };
+Date Today();
+
+// Seed for the random generator: TARVEX_SEED when set, else from the clock.
+std::uint32_t SeedSource();
+
+// -------------------------------------------------------------- speaker
+void Beep();                              // the terminal bell
+void Tone(double frequencyHz, double ticks);  // sounds and waits for its duration
+void PlayTune(std::string_view musicMacro);   // music macro string (MF/MB, T, O, L, notes ...)
+
+// -------------------------------------------------------------- printer
+// LPT1: ready when TARVEX_PRINTER names a writable file or device, or the
+// print spooler has a default destination.
+bool PrinterReady();
+// Sends one print job. raw = bytes exactly as given. Returns false on failure.
+bool PrinterSend(std::string_view bytes, bool raw = true);
+
+// ------------------------------------------------------------ chaining
+// Replaces this program with another one found beside the running executable.
+// Never returns: in the terminal it execs (or, when that fails, restores the
+// terminal, prints why and exits 1); headless it records the request and
+// throws ChainRequest.
+[[noreturn]] void ChainTo(const std::string& programName);
+// Ends the program: headless throws ProgramExit; in the terminal the screen is
+// restored and the process exits.
+[[noreturn]] void ExitProgram(int status);
+
+struct ChainRequest { std::string program; };
+struct ProgramExit { int status; };
+
+// Folder of the running executable, with a trailing slash ("" when unknown).
+std::string ExecutableDir();
+
+// --------------------------------------------------------------- files
+// DOS semantics on the current directory: names compare without regard to
+// case; patterns follow 8.3 wildcard rules.
+bool WildcardMatch(std::string_view pattern, std::string_view name);
+
+struct DirEntry {
+  std::string name;      // as stored on disk
+  std::int64_t size = 0;
+  bool readOnly = false;
+  bool directory = false;
+};
+// Regular files of the current directory (or of the folder in the pattern)
+// matching the pattern, sorted by name without regard to case.
+std::vector<DirEntry> ListFiles(std::string_view pattern);
+
+// The name of an existing file that equals `name` without regard to case, or
+// `name` itself when there is none. Used before opening or creating data files.
+std::string ResolveName(const std::string& name);
+
+// Read-only as the PC saw it: no write permission bit for the owner (root
+// ignores permission bits, so the mode is checked, not access()).
+bool IsReadOnly(const std::string& path);
+
+// ------------------------------------------------------------- program
+// Runs a program's body on the real terminal: raw mode, alternate screen,
+// signal handling; catches ChainRequest / ProgramExit; the terminal is always
+// restored. Returns the exit status.
+int RunOnTerminal(int (*body)());
+
+}  // namespace pf
