@@ -1,0 +1,14 @@
+// Qualifying, race speeds, the opening weather and the computer setups.
+#pragma once
+
+#include "race/race_state.h"
+
+namespace vantro {
+
+void simulateQualifying(Race& race);
+void computeAverageSpeed(Race& race);
+void computeRaceSpeeds(Race& race);
+void drawWeather(Race& race);
+void assignComputerSetups(Race& race);
+
+}  // namespace vantro

@@ -1,0 +1,44 @@
+// What changes on the race screen TRACKNEW: cars on the track map, the
+// pit-road band, the out-of-race box, the running order, the speed and
+// temperature fields, the message line, and the whole-screen save/restore.
+// In batch mode every routine here returns without drawing.
+#pragma once
+
+#include <string>
+
+#include "race/race_state.h"
+
+namespace vantro {
+
+// Screen position of a track segment (0..60) and lane (1..3); false for a
+// segment that has no place on the map.
+bool trackPosition(int segment, int lane, int& row, int& col);
+
+void drawCar(Race& race, int slot, int lane);
+void eraseTrack(Race& race);
+void showOutCar(Race& race, int slot);
+void showRunningOrder(Race& race);
+void showAverageSpeed(Race& race);
+void showTemperature(Race& race);
+void showRaceLine(Race& race);
+void clearPromptArea(Race& race);
+void saveScreen(Race& race);
+void restoreScreen(Race& race);
+
+// Gap in seconds between the first two cars; 0 when distance(2) <= 0.
+double leaderGapSeconds(const Race& race);
+
+// Message line (row 2, from column 5). clearMessageLine prints 70 blanks in
+// the given colour; showMessage clears in that colour and prints the text;
+// raceMessage does both and then pauses messageDelay ticks.
+void clearMessageLine(Race& race, int fg, int bg);
+void showMessage(Race& race, const std::string& text, int fg = 14, int bg = 6);
+void raceMessage(Race& race, const std::string& text, int fg = 14, int bg = 6);
+
+// DelayTicks that does nothing in batch mode.
+void raceDelay(Race& race, int ticks);
+
+// Text at (row, col) in fg on bg (nothing in batch mode).
+void printAt(Race& race, int row, int col, const std::string& text, int fg, int bg);
+
+}  // namespace vantro

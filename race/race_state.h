@@ -1,0 +1,225 @@
+// The whole state of one race of VANTRO: the field table `cars` (parallel
+// columns indexed by slot), the race-wide variables, the track occupancy
+// grid, the caution marks, the incident odds and the ten-lap chart.
+//
+// One Race lives for the whole run of the program; every routine of the race
+// program takes it by reference, so a test can start from a fresh one.
+//
+// Car number 0 is a legal car number in a season file, so "no car" and "empty
+// track cell" are NOT 0 here:
+//   kNoCar      (-100000) in playerCar (and wherever "no car" is meant);
+//   kEmptyCell  (-100000) in an unoccupied trackGrid cell;
+//   kBlockedCell (300)    in the closed outer lane of the turns.
+// Both sentinels lie outside the 16-bit range a car number can take, so no
+// car number read from a file can ever equal them. trackGrid cells and the
+// car-number race variables are therefore `int`, not 16-bit.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace vantro {
+
+using i16 = std::int16_t;
+
+constexpr int kNoCar = -100000;
+constexpr int kEmptyCell = -100000;
+constexpr int kBlockedCell = 300;
+
+// Track model: 60 segments a lap (segment 0 holds the start/finish line),
+// lanes 1 (inside) to 3 (outside), turns at 7-19 and 37-49, pit entry at 51.
+constexpr int kSegmentsPerLap = 60;
+constexpr int kPitEntrySegment = 51;
+constexpr int kChartBlocks = 20;     // ten-lap blocks 1..20 (0 unused)
+constexpr int kChartPositions = 10;  // top ten names per block
+
+// Driving styles, setups and conditions as stored in the columns.
+constexpr int kCoast = 0, kCruise = 1, kCharge = 2;
+constexpr int kStamina = 0, kBalanced = 1, kSpeed = 2;
+constexpr int kManual = 0, kComputer = 1;
+
+inline bool inTurnZone(int segment) {
+  return (segment >= 7 && segment <= 19) || (segment >= 37 && segment <= 49);
+}
+
+// The field table: one element per slot 0..N+1 in every column. Slot 0 and
+// slot N+1 hold zeros (slot 0 is the scratch slot eraseTrack draws with; the
+// driving-style rules read them as the cars ahead of the leader and behind
+// the last starter). Slots are in starting order before the race and in
+// running order from the first turn on.
+struct Cars {
+  std::vector<i16> carNumber;
+  std::vector<std::string> driverName;   // 19 characters, blank-padded
+  std::vector<std::string> engineName;   // 10 characters; emptied at the start
+  std::vector<std::string> chassisName;  // 10 characters; '*' 10th = speed from finish
+  std::vector<double> qualSpeed;
+  std::vector<i16> startPos;
+  std::vector<i16> histFinish;
+  std::vector<i16> entryIndex;
+  std::vector<double> qualKey;
+  std::vector<i16> driverClass;          // 0 best .. 2 weakest
+  std::vector<std::string> carStatus;    // 15 characters
+  std::vector<double> fuel;
+  std::vector<i16> driveStyle;           // kCoast / kCruise / kCharge
+  std::vector<i16> carSetup;             // kStamina / kBalanced / kSpeed
+  std::vector<i16> carCondition;         // 1 Excellent .. 5 Poor
+  std::vector<i16> carStamina;           // 0..3600
+  std::vector<i16> baseSpeed;
+  std::vector<i16> extraChance;
+  std::vector<i16> distance;
+  std::vector<i16> lapsDone;
+  std::vector<i16> segment;
+  std::vector<i16> lane;
+  std::vector<i16> lastMove;
+  std::vector<i16> moveAdjust;
+  std::vector<i16> prevSegment;
+  std::vector<i16> lapsLed;
+  std::vector<i16> pitStops;
+  std::vector<i16> pitRequest;
+  std::vector<i16> pitTurns;
+  std::vector<i16> troubleLevel;
+  std::vector<i16> outOfRace;
+  std::vector<i16> incidentMark;
+  std::vector<i16> paceDistance;
+  std::vector<i16> finishPos;
+
+  // Point standings (updateStandings), indexed like the slots 1..N.
+  std::vector<i16> seasonPoints;
+  std::vector<i16> poleCount;
+  std::vector<i16> winCount;
+  std::vector<i16> secondCount;
+  std::vector<i16> thirdCount;
+  std::vector<i16> placeCount4to10;
+};
+
+struct Race {
+  // ---- how this run is driven
+  // batchMode: no screen output, no pauses, no keys, every car driven by the
+  // computer. The batch tool and simulation tests set it; every routine that
+  // draws, waits or reads a key returns at once when it is set.
+  bool batchMode = false;
+
+  // ---- race-wide variables
+  std::string yearText;
+  std::string seasonFile;
+  i16 entryCount = 0;
+  i16 raceYear = 0;
+  std::string trackName;
+  i16 raceLaps = 0;
+  i16 fieldSize = 0;
+  i16 fuelCapacity = 0;
+  double avgQualSpeed = 0;
+  double riskScale = 0;
+  i16 temperature = 0;
+  i16 rainChance = 0;
+  i16 rainState = 0;        // 0 dry, 1 raining (caution), 2 red flag
+  i16 cautionTurns = 0;
+  i16 paceClock = 0;
+  i16 turnCount = 0;
+  i16 curCar = 0;
+  i16 whiteFlagShown = 0;
+  i16 raceOver = 0;
+  std::string winnerName;
+  std::string mechReport;   // 35 characters
+  int playerCar = kNoCar;   // car number under manual control; kNoCar = none
+  i16 playerControl = 0;    // kManual / kComputer (the setup sets kComputer)
+  int watchedCar = kNoCar;  // car number shown in the driver panel
+  i16 watchedSlot = 0;
+  std::string watchedDriver;
+  i16 firstPanel = 0;
+  i16 pitCalled = 0;
+  i16 messageDelay = 50;
+  i16 messageDelayDigit = 5;
+  i16 turnDelay = 40;
+  i16 turnDelayDigit = 5;
+  bool simulatedQualifying = false;
+
+  // ---- the field table, slots 0..N+1
+  Cars cars;
+
+  // ---- track occupancy: segment -30..60, lane 0..3 (see cell()).
+  std::array<int, 91 * 4> trackGrid{};
+  // ---- caution marks: segment -50..60 (see cautionAt()).
+  std::array<i16, 111> cautionMark{};
+  // ---- incident odds, index -1..16 (see risk()).
+  std::array<float, 18> riskTable{};
+
+  // ---- ten-lap chart: block 0..20
+  // leaderNames[block][position 0..10], leaderChart[block][entry index 0..N]
+  std::vector<std::array<std::string, kChartPositions + 1>> leaderNames;
+  std::vector<std::vector<i16>> leaderChart;
+  i16 chartBlock = 0;
+
+  // ---- movement (the current move carries over from car to car)
+  i16 move = 0;
+
+  // ---- race screen marks, each reset by the drawCar that uses it
+  i16 rankMark = 0;
+  i16 watchedMark = 0;
+  i16 eraseMode = 0;
+  std::vector<std::uint16_t> capturedImage;  // saveScreen / restoreScreen
+
+  // ---- incidents, yellow flags, rain (incidents.cpp)
+  i16 heatFactor = 0;
+  std::string trackPlace;
+  std::string incidentDriver;
+  i16 crashCount = 0;
+  i16 pileupDepth = 0;
+  i16 pileupCar = 0;
+  i16 yellowFlagCount = 0;
+  i16 yellowFlagLaps = 0;
+
+  // ---- race status panel, player's car and results
+  i16 panelPage = 0;
+  i16 panelExitCount = 0;
+  i16 standingsDue = 0;
+  std::string outputFileName;
+  std::string conditionWord;
+  std::string styleWord;
+  std::string setupWord;
+  unsigned char styleSymbol = ' ';
+  unsigned char setupSymbol = ' ';
+};
+
+// trackGrid(segment, lane). Positions outside -30..60 x 0..3 read as blocked
+// and writes to them go to a scratch cell, so a stray index never corrupts.
+inline int& cell(Race& race, int segment, int lane) {
+  static thread_local int scratch;
+  if (segment < -30 || segment > 60 || lane < 0 || lane > 3) {
+    scratch = kBlockedCell;
+    return scratch;
+  }
+  return race.trackGrid[static_cast<std::size_t>((segment + 30) * 4 + lane)];
+}
+
+// cautionMark(segment), -50..60; outside reads 0 and writes are dropped.
+inline i16& cautionAt(Race& race, int segment) {
+  static thread_local i16 scratch;
+  if (segment < -50 || segment > 60) {
+    scratch = 0;
+    return scratch;
+  }
+  return race.cautionMark[static_cast<std::size_t>(segment + 50)];
+}
+
+// riskTable(k), -1..16; outside reads a huge "1 in N" (never hits).
+inline float& risk(Race& race, int k) {
+  static thread_local float scratch;
+  if (k < -1 || k > 16) {
+    scratch = 1e9f;
+    return scratch;
+  }
+  return race.riskTable[static_cast<std::size_t>(k + 1)];
+}
+
+// Sizes every column of the field table for N entries (slots 0..N+1, all
+// zero or blank) and the ten-lap chart for blocks 0..20 and entries 0..N.
+// Empties the track grid.
+void createField(Race& race, int entryCount);
+
+// Empties every trackGrid cell (blocked cells included).
+void clearTrackGrid(Race& race);
+
+}  // namespace vantro

@@ -1,0 +1,1 @@
+#include "race/season.h"

@@ -1,0 +1,1 @@
+#include "race/setup.h"

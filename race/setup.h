@@ -1,0 +1,30 @@
+// The setup dialogue: title, year, the four selectors, loading, the field,
+// weather, the status panel, the grid, the ceremony and the pace lap.
+#pragma once
+
+#include <string>
+
+#include "race/race_state.h"
+
+namespace vantro {
+
+// Choices of the four selectors.
+struct RaceChoice {
+  int trackItem = 1;   // 1..8
+  int lengthItem = 1;  // 1..7
+  int fieldItem = 1;   // 1..6
+  bool simulated = false;
+};
+
+// Everything from loading the season file to the computer setups (steps 4 to
+// 8), no screen. yearText/seasonFile must be set. False (with a message) when
+// the season file is damaged; the race is then unchanged.
+bool prepareRace(Race& race, const RaceChoice& choice, std::string& error);
+
+// The whole interactive setup and race; never returns normally.
+void runSetup(Race& race);
+
+// Leaves for the season manager.
+[[noreturn]] void startMenuProgram();
+
+}  // namespace vantro

@@ -1,0 +1,10 @@
+// Season point standings.
+#pragma once
+
+#include "race/race_state.h"
+
+namespace vantro {
+
+void updateStandings(Race& race);
+
+}  // namespace vantro
