@@ -1,0 +1,277 @@
+#include "formats/season_file.h"
+
+#include <cmath>
+#include <cstdint>
+
+namespace formats {
+
+namespace {
+
+std::string baseNameOf(const std::string& path) {
+  std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// Control characters (other than tab) and DEL never occur in a season file;
+// finding one means the file is not text.
+bool holdsBinary(const std::string& line) {
+  for (unsigned char c : line)
+    if ((c < 32 && c != '\t') || c == 127) return true;
+  return false;
+}
+
+std::string trimBlanks(std::string text) {
+  std::size_t b = text.find_first_not_of(" \t");
+  if (b == std::string::npos) return {};
+  std::size_t e = text.find_last_not_of(" \t");
+  return text.substr(b, e - b + 1);
+}
+
+// Walks the file line by line and turns every failure into one message.
+struct SeasonReader {
+  TextLineReader lines;
+  std::string fileName;
+  std::string error;
+  int entryCount = 0;  // for "ends before entry i of N"
+  int entry = 0;       // entry being read, 0 before the entries
+
+  std::string where(long line) const {
+    return fileName + " line " + std::to_string(line) + ": ";
+  }
+
+  bool fail(long line, const std::string& what) {
+    error = where(line) + what;
+    return false;
+  }
+
+  bool next(std::string& line, const char* item) {
+    LineRead r = ReadTextLine(lines, line, kMaxSeasonLine);
+    long number = lines.linesRead;
+    switch (r) {
+      case LineRead::Line:
+        break;
+      case LineRead::End:
+        if (entry == 0) {
+          error = fileName + (number == 0 ? ": the file is empty"
+                                          : " line " + std::to_string(number + 1) +
+                                                ": the file ends before the " + item);
+        } else {
+          error = where(number + 1) + "the file ends in entry " + std::to_string(entry) +
+                  " of " + std::to_string(entryCount) + " (" + item + " missing)";
+        }
+        return false;
+      case LineRead::TooLong:
+        return fail(number, "the line is too long for a season file");
+      case LineRead::Error:
+        error = fileName + ": read error";
+        return false;
+    }
+    if (holdsBinary(line)) return fail(number, "the line holds binary data, not text");
+    return true;
+  }
+
+  bool number(double& value, const char* item) {
+    std::string line;
+    if (!next(line, item)) return false;
+    if (!ParseDataNumber(line, value))
+      return fail(lines.linesRead, std::string("the ") + item + " is not a number");
+    return true;
+  }
+
+  bool integer(int& value, const char* item) {
+    double v = 0;
+    if (!number(v, item)) return false;
+    std::int16_t i = 0;
+    if (!DataNumberToInt16(v, i))
+      return fail(lines.linesRead, std::string("the ") + item + " is out of range");
+    value = i;
+    return true;
+  }
+
+  bool text(std::string& value, const char* item) {
+    std::string line;
+    if (!next(line, item)) return false;
+    value = ParseDataText(line);
+    return true;
+  }
+};
+
+bool badText(const std::string& text, std::string& why) {
+  for (unsigned char c : text) {
+    if (c == ',') {
+      why = "holds a comma";
+      return true;
+    }
+    if (c < 32 || c == 127) {
+      why = "holds a control character";
+      return true;
+    }
+  }
+  if (!text.empty() && text[0] == ' ' && text.find_first_not_of(' ') != std::string::npos) {
+    why = "begins with a blank";
+    return true;
+  }
+  return false;
+}
+
+bool fitsInt16(int v) { return v >= -32768 && v <= 32767; }
+
+bool checkEntry(const SeasonEntry& e, int index, std::string& error) {
+  std::string why;
+  const std::string which = "entry " + std::to_string(index) + ": ";
+  const struct {
+    const std::string& text;
+    const char* name;
+  } texts[] = {{e.driver, "driver"}, {e.engine, "engine"}, {e.chassis, "chassis"}};
+  for (const auto& t : texts) {
+    if (badText(t.text, why)) {
+      error = which + "the " + t.name + " " + why;
+      return false;
+    }
+  }
+  const struct {
+    int value;
+    const char* name;
+  } numbers[] = {{e.carNumber, "car number"},
+                 {e.startPos, "starting position"},
+                 {e.finishPos, "finishing position"}};
+  for (const auto& n : numbers) {
+    if (!fitsInt16(n.value)) {
+      error = which + "the " + n.name + " is out of range";
+      return false;
+    }
+  }
+  if (!IsDataNumber(e.qualSpeed)) {
+    error = which + "the qualifying speed is not a number";
+    return false;
+  }
+  return true;
+}
+
+void appendEntry(std::string& out, const SeasonEntry& e) {
+  AppendTextLine(out, FormatDataNumber(e.carNumber));
+  AppendTextLine(out, FormatDataText(e.driver, kDriverWidth));
+  AppendTextLine(out, FormatDataText(e.engine, kEngineWidth));
+  AppendTextLine(out, FormatDataText(e.chassis, kChassisWidth));
+  AppendTextLine(out, FormatDataNumber(e.qualSpeed));
+  AppendTextLine(out, FormatDataNumber(e.startPos));
+  AppendTextLine(out, FormatDataNumber(e.finishPos));
+}
+
+}  // namespace
+
+bool isSafeYearText(const std::string& yearText) {
+  if (yearText.empty() || yearText == "." || yearText == "..") return false;
+  for (unsigned char c : yearText)
+    if (c < 32 || c > 126 || c == '/' || c == '\\' || c == ':') return false;
+  return true;
+}
+
+std::string seasonFileBaseName(const std::string& yearText) { return "RACE" + yearText; }
+
+int readEntryCount(const std::string& path) {
+  TextLineReader reader;
+  if (OpenTextLineReader(reader, path) != DataFileStatus::Ok) return -1;
+  std::string line;
+  if (ReadTextLine(reader, line, kMaxSeasonLine) != LineRead::Line) return -1;
+  double v = 0;
+  std::int16_t n = 0;
+  if (!ParseDataNumber(line, v) || !DataNumberToInt16(v, n)) return -1;
+  return n;
+}
+
+bool readSeasonFile(const std::string& path, SeasonFile& season, std::string& error) {
+  SeasonReader r;
+  r.fileName = baseNameOf(path);
+  if (OpenTextLineReader(r.lines, path) != DataFileStatus::Ok) {
+    error = r.fileName + ": the file cannot be opened";
+    return false;
+  }
+  SeasonFile loaded;
+  int count = 0;
+  if (!r.integer(count, "entry count")) {
+    error = r.error;
+    return false;
+  }
+  if (count < 1 || count > kMaxSeasonEntries) {
+    error = r.where(1) + "the entry count " + std::to_string(count) + " is not 1 to " +
+            std::to_string(kMaxSeasonEntries);
+    return false;
+  }
+  std::string year;
+  if (!r.text(year, "year")) {
+    error = r.error;
+    return false;
+  }
+  year = trimBlanks(year);
+  if (!isSafeYearText(year)) {
+    error = r.where(2) + (year.empty() ? std::string("the year is empty")
+                                       : "the year \"" + year + "\" cannot name files");
+    return false;
+  }
+  loaded.yearText = year;
+  r.entryCount = count;
+  loaded.entries.reserve(static_cast<std::size_t>(count));
+  for (int i = 1; i <= count; ++i) {
+    r.entry = i;
+    SeasonEntry e;
+    if (!r.integer(e.carNumber, "car number") || !r.text(e.driver, "driver") ||
+        !r.text(e.engine, "engine") || !r.text(e.chassis, "chassis") ||
+        !r.number(e.qualSpeed, "qualifying speed") ||
+        !r.integer(e.startPos, "starting position") ||
+        !r.integer(e.finishPos, "finishing position")) {
+      error = r.error;
+      return false;
+    }
+    loaded.entries.push_back(std::move(e));
+  }
+  season = std::move(loaded);
+  return true;
+}
+
+bool formatSeasonFile(const SeasonFile& season, std::string& bytes, std::string& error) {
+  std::size_t blocks = season.entries.size() + (season.uncounted ? 1 : 0);
+  if (blocks == 0) {
+    error = "a season needs at least one entry";
+    return false;
+  }
+  if (blocks > static_cast<std::size_t>(kMaxSeasonEntries)) {
+    error = "a season holds at most " + std::to_string(kMaxSeasonEntries) + " entries";
+    return false;
+  }
+  if (!isSafeYearText(season.yearText)) {
+    error = "the year \"" + season.yearText + "\" cannot name files";
+    return false;
+  }
+  // The reader ends the year at a comma and drops blanks around it.
+  if (season.yearText.find(',') != std::string::npos ||
+      trimBlanks(season.yearText) != season.yearText) {
+    error = "the year \"" + season.yearText + "\" would not read back the same";
+    return false;
+  }
+  int index = 0;
+  for (const SeasonEntry& e : season.entries)
+    if (!checkEntry(e, ++index, error)) return false;
+  if (season.uncounted && !checkEntry(*season.uncounted, ++index, error)) return false;
+
+  std::string out;
+  AppendTextLine(out, FormatDataNumber(static_cast<double>(season.entries.size())));
+  AppendTextLine(out, season.yearText);
+  for (const SeasonEntry& e : season.entries) appendEntry(out, e);
+  if (season.uncounted) appendEntry(out, *season.uncounted);
+  bytes = std::move(out);
+  return true;
+}
+
+bool writeSeasonFile(const std::string& path, const SeasonFile& season, std::string& error) {
+  std::string bytes;
+  if (!formatSeasonFile(season, bytes, error)) return false;
+  DataFileStatus status = WriteFileSafely(path, bytes);
+  if (status != DataFileStatus::Ok) {
+    error = baseNameOf(path) + " " + DataFileStatusText(status);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace formats
