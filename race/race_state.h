@@ -159,7 +159,14 @@ struct Race {
   i16 rankMark = 0;
   i16 watchedMark = 0;
   i16 eraseMode = 0;
+  // Colour of the next text printed without its own (the "current colour").
+  int textFg = 15;
+  int textBg = 1;
   std::vector<std::uint16_t> capturedImage;  // saveScreen / restoreScreen
+  // The screen library TRACK.qsl as loaded at start-up (ScreenWords), and
+  // the flags word passed along from one ShowLibraryScreen to the next.
+  std::vector<std::uint16_t> screenLib;
+  int screenFlags = 0;
 
   // ---- incidents, yellow flags, rain (incidents.cpp)
   i16 heatFactor = 0;

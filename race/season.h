@@ -16,6 +16,9 @@ bool yearTextIsSafe(const std::string& yearText);
 // read or the line is not a count.
 int readEntryCount(const std::string& seasonFile);
 
+// Reads the whole season file and checks its year line, changing nothing.
+bool checkSeasonFile(const std::string& seasonFile, std::string& error);
+
 // Loads race.seasonFile into the field table (simulated = luck term in the
 // driver class). On a damaged file nothing of the race changes, `error` gets
 // a one-line message naming the file and the line, and the result is false.

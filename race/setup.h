@@ -21,6 +21,13 @@ struct RaceChoice {
 // the season file is damaged; the race is then unchanged.
 bool prepareRace(Race& race, const RaceChoice& choice, std::string& error);
 
+// Step 11: the starters on their grid rows of three (drawn unless batch).
+void placeGrid(Race& race);
+
+// A race ready to run without screen or keys: prepareRace, the grid, the
+// closed outer lane. Sets batchMode. Then simulateRace (race_loop.h).
+bool setupBatchRace(Race& race, const RaceChoice& choice, std::string& error);
+
 // The whole interactive setup and race; never returns normally.
 void runSetup(Race& race);
 
