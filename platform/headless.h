@@ -19,14 +19,18 @@ struct ToneRecord {
 };
 
 // Thrown when a program waits for a key and the script has none left: the
-// test fails with this message instead of hanging.
+// test fails with this message (and the screen) instead of hanging. Also
+// thrown when a program polls or waits with a timeout millions of times in
+// a row without a key, which in a test can only be a hang.
 struct ScriptExhausted : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
 // Switches every pf:: call to the in-memory console and resets it: 25 lines
-// of 07h blanks, empty key script, clock at `startSeconds` after midnight,
-// no printer (unless `printerReady`), nothing recorded.
+// of 07h blanks, cursor home, empty key script, no default key, clock at
+// `startSeconds` after midnight, the printer ready or not as `printerReady`
+// says, music settings and the seed sequence reset, nothing recorded.
+// A test may call it again at any time to start afresh.
 void Start(double startSeconds = 8 * 3600.0, bool printerReady = true);
 
 // Key script. Text is queued character by character ("\r" for Enter).
@@ -58,5 +62,8 @@ const std::vector<std::string>& PrintJobs();
 void SetPrinterReady(bool ready);
 const std::vector<std::string>& ChainRequests();
 int Presents();                               // how many presents were made
+
+// The date Today() reports (1995-05-28 after Start).
+void SetToday(Date date);
 
 }  // namespace pf::headless

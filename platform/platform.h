@@ -134,6 +134,9 @@ struct DirEntry {
 // Regular files of the current directory (or of the folder in the pattern)
 // matching the pattern, sorted by name without regard to case.
 std::vector<DirEntry> ListFiles(std::string_view pattern);
+// The same; `error` is 0, or the errno of a folder that cannot be read
+// (ENOENT / ENOTDIR: the path does not exist).
+std::vector<DirEntry> ListFiles(std::string_view pattern, int& error);
 
 // The name of an existing file that equals `name` without regard to case, or
 // `name` itself when there is none. Used before opening or creating data files.

@@ -1,0 +1,30 @@
+// The PC character set (code page 437) as Unicode, for drawing cells on a
+// UTF-8 terminal and for reading UTF-8 text back into PC character codes.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace pf {
+
+// Unicode code point shown for a PC character code. Control codes have their
+// PC glyphs (1 = ☺, 7 = •, 127 = ⌂); 0 shows as a blank, as on the PC.
+char32_t Cp437ToCodePoint(std::uint8_t code);
+
+// UTF-8 bytes for a PC character code (1 to 3 bytes, never a control byte).
+std::string_view Cp437ToUtf8(std::uint8_t code);
+
+// PC character code for a code point, or -1 when the PC set has no such glyph.
+int Cp437FromCodePoint(char32_t cp);
+
+// Appends the UTF-8 encoding of a code point.
+void AppendUtf8(std::string& out, char32_t cp);
+
+// A whole PC-coded string as UTF-8.
+std::string Cp437StringToUtf8(std::string_view pcText);
+
+// UTF-8 text to PC codes; code points without a PC glyph become `unknown`.
+std::string Utf8ToCp437(std::string_view utf8, char unknown = '?');
+
+}  // namespace pf

@@ -1,0 +1,211 @@
+// The in-memory console: scripted keys, a virtual clock and records of what
+// went to the speaker, the printer and the program chain.
+#include "platform/headless.h"
+
+#include <cmath>
+#include <deque>
+
+#include "platform/console.h"
+#include "platform/cp437.h"
+
+namespace pf::headless {
+namespace {
+
+constexpr std::uint64_t kPollGuard = 20'000'000;  // empty polls in a row before we call it a hang
+constexpr std::uint64_t kTimedWaitGuard = 1'000'000;
+
+struct State {
+  std::deque<int> keys;
+  int defaultKey = 0;
+  std::int64_t micros = 0;       // virtual time since midnight of day 0
+  std::int64_t startMicros = 0;
+  std::uint64_t emptyPolls = 0;
+  std::uint64_t emptyTimedWaits = 0;
+  std::vector<ToneRecord> tones;
+  int beeps = 0;
+  std::vector<std::string> printJobs;
+  bool printerReady = true;
+  std::vector<std::string> chains;
+  int presents = 0;
+  Date today{1995, 5, 28};
+};
+
+State& st() {
+  static State s;
+  return s;
+}
+
+std::uint32_t ticksAt(std::int64_t micros) {
+  return static_cast<std::uint32_t>(
+      static_cast<std::uint64_t>(std::floor(static_cast<double>(micros) * 1e-6 * kTicksPerSecond)));
+}
+
+void advanceMicros(std::int64_t d) {
+  if (d > 0) st().micros += d;
+}
+
+int takeKey() {
+  State& s = st();
+  int k = s.keys.front();
+  s.keys.pop_front();
+  s.emptyPolls = 0;
+  s.emptyTimedWaits = 0;
+  return k;
+}
+
+[[noreturn]] void exhausted(const char* what) {
+  throw ScriptExhausted(std::string("headless console: ") + what +
+                        " with the key script exhausted (screen below)\n" + ScreenDump());
+}
+
+}  // namespace
+
+void Start(double startSeconds, bool printerReady) {
+  pf::detail::gBackend = pf::detail::Backend::Headless;
+  pf::detail::resetConsole();
+  st() = State{};
+  st().micros = static_cast<std::int64_t>(std::llround(startSeconds * 1e6));
+  st().startMicros = st().micros;
+  st().printerReady = printerReady;
+}
+
+void PushKey(int keyCode) { st().keys.push_back(keyCode); }
+void PushKeys(const std::vector<int>& keyCodes) {
+  for (int k : keyCodes) st().keys.push_back(k);
+}
+void PushText(const std::string& text) {
+  for (unsigned char c : text) st().keys.push_back(c == '\n' ? 13 : c);
+}
+std::size_t KeysLeft() { return st().keys.size(); }
+void SetDefaultKey(int keyCode) { st().defaultKey = keyCode; }
+
+std::string RowText(int row) {
+  std::string s(kColumns, ' ');
+  for (int c = 1; c <= kColumns; ++c) s[c - 1] = static_cast<char>(CellChar(PeekCell(row, c)));
+  return s;
+}
+
+std::string TextAt(int row, int col, int len) {
+  std::string s;
+  for (int c = col; c < col + len; ++c) s += static_cast<char>(CellChar(PeekCell(row, c)));
+  return s;
+}
+
+std::uint8_t AttrAt(int row, int col) { return CellAttr(PeekCell(row, col)); }
+std::uint8_t CharAt(int row, int col) { return CellChar(PeekCell(row, col)); }
+
+std::string ScreenDump() {
+  std::string out;
+  for (int r = 1; r <= ScreenRows(); ++r) {
+    out += Cp437StringToUtf8(RowText(r));
+    out += '\n';
+  }
+  return out;
+}
+
+double VirtualSeconds() { return static_cast<double>(st().micros) * 1e-6; }
+std::uint64_t TicksElapsed() { return ticksAt(st().micros) - ticksAt(st().startMicros); }
+void AdvanceSeconds(double seconds) { advanceMicros(static_cast<std::int64_t>(std::llround(seconds * 1e6))); }
+
+const std::vector<ToneRecord>& Tones() { return st().tones; }
+int Beeps() { return st().beeps; }
+const std::vector<std::string>& PrintJobs() { return st().printJobs; }
+void SetPrinterReady(bool ready) { st().printerReady = ready; }
+const std::vector<std::string>& ChainRequests() { return st().chains; }
+int Presents() { return st().presents; }
+void SetToday(Date d) { st().today = d; }
+
+}  // namespace pf::headless
+
+namespace pf::detail {
+
+using namespace pf::headless;
+
+void hlPresent() {
+  Console& c = console();
+  c.spans.fill(RowSpan{});
+  c.layoutChanged = false;
+  ++st().presents;
+}
+
+int hlKeyPoll() {
+  hlPresent();
+  State& s = st();
+  if (!s.keys.empty()) return takeKey();
+  if (++s.emptyPolls > kPollGuard) exhausted("KeyPoll was called 20000000 times in a row");
+  return 0;
+}
+
+int hlKeyWait() {
+  hlPresent();
+  State& s = st();
+  if (!s.keys.empty()) return takeKey();
+  if (s.defaultKey != 0) return s.defaultKey;
+  exhausted("waited for a key");
+}
+
+int hlKeyWaitFor(double seconds) {
+  hlPresent();
+  State& s = st();
+  if (!s.keys.empty()) return takeKey();
+  if (++s.emptyTimedWaits > kTimedWaitGuard) exhausted("KeyWaitFor timed out 1000000 times in a row");
+  if (seconds > 0) advanceMicros(static_cast<std::int64_t>(std::llround(seconds * 1e6)));
+  return 0;
+}
+
+void hlKeyFlush() { st().keys.clear(); }
+bool hlKeyAvailable() { return !st().keys.empty(); }
+
+std::uint32_t hlTicks() { return ticksAt(st().micros); }
+
+void hlWaitNextTick() {
+  hlPresent();
+  State& s = st();
+  std::uint32_t t = ticksAt(s.micros);
+  // The first microsecond of the next tick.
+  auto next = static_cast<std::int64_t>(std::ceil((static_cast<double>(t) + 1.0) / kTicksPerSecond * 1e6));
+  while (ticksAt(next) == t) ++next;
+  s.micros = next;
+}
+
+std::int64_t hlMonotonicMicros() { return st().micros; }
+
+void hlSleepMicros(std::int64_t micros) {
+  hlPresent();
+  advanceMicros(micros);
+}
+
+double hlSecondsSinceMidnight() { return std::fmod(VirtualSeconds(), 86400.0); }
+Date hlToday() { return st().today; }
+
+void hlBeep() { ++st().beeps; }
+
+void hlTone(double hz, double ticks) {
+  hlPresent();
+  st().tones.push_back({hz, ticks, {}});
+  if (ticks > 0) advanceMicros(static_cast<std::int64_t>(std::llround(ticks / kTicksPerSecond * 1e6)));
+}
+
+void hlPlayTune(std::string_view macro) {
+  hlPresent();
+  MusicState& ms = console().music;
+  double seconds = MusicSeconds(ParseMusic(macro, ms));
+  st().tones.push_back({0.0, seconds * kTicksPerSecond, std::string(macro)});
+  if (!ms.background) advanceMicros(static_cast<std::int64_t>(std::llround(seconds * 1e6)));
+}
+
+bool hlPrinterReady() { return st().printerReady; }
+
+bool hlPrinterSend(std::string_view bytes, bool /*raw*/) {
+  if (!st().printerReady) return false;
+  st().printJobs.emplace_back(bytes);
+  return true;
+}
+
+void hlChainTo(const std::string& program) {
+  hlPresent();
+  st().chains.push_back(program);
+  throw ChainRequest{program};
+}
+
+}  // namespace pf::detail
