@@ -1,0 +1,192 @@
+// Sizing, loading and searching a library file, the two stand-alone
+// readers, and libraries that lie about their contents.
+#include <gtest/gtest.h>
+
+#include "platform/headless.h"
+#include "screen/image_codec.h"
+#include "screen/scrndisp.h"
+#include "tests/screen/screen_test_util.h"
+
+namespace {
+
+using screentest::ScratchDir;
+using screentest::SolidImage;
+using screentest::WriteFile;
+
+std::vector<std::uint8_t> TwoScreenFile() {
+  scrcodec::LibraryScreen a{"PITstop", 0, 25, SolidImage(2, 3, 4, 10, 'P', 0x5E)};
+  scrcodec::LibraryScreen b{"TRACKNEW", 0, 43, SolidImage(1, 1, 43, 80, 'T', 0x07)};
+  return scrcodec::LibraryFileBytes(scrcodec::BuildLibrary({a, b}));
+}
+
+TEST(ScreenLibrary, SizesAndLoadsWithTheDefaultExtension) {
+  pf::headless::Start();
+  ScratchDir scratch;
+  std::vector<std::uint8_t> bytes = TwoScreenFile();
+  WriteFile("TRACK.QSL", bytes);
+
+  std::string name = "track";  // no extension: ".QSL" is added, found without regard to case
+  const int size = LibrarySize(name);
+  EXPECT_EQ(name, "track.QSL");
+  EXPECT_EQ(size, static_cast<int>((bytes.size() - 8) / 2));
+  ScreenWords lib(size + 1, 0xBEEF);
+  int status = 99;
+  LoadLibrary(name, lib, status);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(lib[0], 2);
+  EXPECT_EQ(lib[1], 26);
+
+  std::string given = "TRACK.qsl";  // has a ".": used as given
+  EXPECT_EQ(LibrarySize(given), size);
+  EXPECT_EQ(given, "TRACK.qsl");
+
+  std::string missing = "NOSUCH";
+  EXPECT_EQ(LibrarySize(missing), 0);
+  LoadLibrary(missing, lib, status);
+  EXPECT_EQ(status, -2);
+}
+
+TEST(ScreenLibrary, RefusesFilesThatAreNotLibrariesAndLeavesTheArray) {
+  pf::headless::Start();
+  ScratchDir scratch;
+  struct Case { const char* what; std::vector<std::uint8_t> bytes; std::size_t arrayWords; };
+  std::vector<std::uint8_t> marker25 = TwoScreenFile();
+  marker25[9] = 25;
+  std::vector<std::uint8_t> good = TwoScreenFile();
+  const std::size_t goodWords = (good.size() - 8) / 2;
+  std::vector<std::uint8_t> huge(7 + 2 * 33000 + 1, 0);
+  huge[9] = 26;
+  const Case cases[] = {
+      {"ten bytes", std::vector<std::uint8_t>(10, 0), 10},
+      {"word 1 is 25", marker25, goodWords + 1},
+      {"array too small", good, goodWords},
+      {"more than 64 KB", huge, 33001},
+  };
+  for (const Case& c : cases) {
+    WriteFile("BAD.QSL", c.bytes);
+    ScreenWords lib(c.arrayWords, 0x1234);
+    int status = 99;
+    LoadLibrary("BAD.QSL", lib, status);
+    EXPECT_EQ(status, -1) << c.what;
+    EXPECT_EQ(lib, ScreenWords(c.arrayWords, 0x1234)) << c.what;
+  }
+  EXPECT_EQ(LibrarySize("BAD.QSL"), 0);  // the 64 KB one is not sized either
+  WriteFile("TEN.QSL", std::vector<std::uint8_t>(10, 0));
+  EXPECT_EQ(LibrarySize("TEN.QSL"), 1);
+}
+
+TEST(ScreenLibrary, FindsScreensByName) {
+  ScreenWords lib = scrcodec::BuildLibrary(
+      {{"TITLE", 0, 43, SolidImage(1, 1, 1, 1, 'a', 7)},
+       {"PITstop", 0, 43, SolidImage(1, 1, 1, 1, 'b', 7)},
+       {"TRACKNEW", 0, 43, SolidImage(1, 1, 1, 1, 'c', 7)}});
+  struct Case { std::string name; int index; };
+  const Case cases[] = {{"TITLE", 1},     {"PITSTOP", 2},   {"PITstop", 0},  // exact bytes
+                        {"TRACKNEW", 3},  {"TRACKNEWX", 3}, {"TRACK", 0},
+                        {"TITLE ", 1},    {"MMENU", 0},     {"", 0}};
+  for (const Case& c : cases) EXPECT_EQ(FindScreen(c.name, lib), c.index) << '"' << c.name << '"';
+  EXPECT_EQ(ScreenName(2, lib), "PITSTOP");
+  EXPECT_EQ(ScreenName(3, lib), "TRACKNEW");
+  EXPECT_EQ(ScreenName(4, lib), "");
+  EXPECT_EQ(ScreenName(0, lib), "");
+}
+
+TEST(ScreenLibrary, LyingDirectoriesNeverReadOutsideTheArray) {
+  pf::headless::Start();
+  // Four different cells, stored without runs.
+  ScreenWords image = scrcodec::EncodeImage({1, 1, 2, 2}, {'w' | 0x700, 'x' | 0x700, 'y' | 0x700, 'z' | 0x700});
+  ScreenWords good = scrcodec::BuildLibrary({{"A", 0, 25, image}});
+  struct Case { const char* what; ScreenWords lib; int status; };
+  ScreenWords manyScreens = good;
+  manyScreens[0] = 500;  // claims entries far past the end
+  ScreenWords startPast = good;
+  startPast[7] = 60000;
+  ScreenWords lengthPast = good;
+  lengthPast[8] = 60000;  // the image is drawn from what the array holds
+  ScreenWords badRect = good;
+  badRect[good[7] + 1] = static_cast<std::uint16_t>(2 | (90 << 8));
+  ScreenWords truncated(good.begin(), good.end() - 1);  // stream cut short
+  const Case cases[] = {{"more screens than entries", manyScreens, 0},
+                        {"start past the end", startPast, 1},
+                        {"length past the end", lengthPast, 0},
+                        {"rectangle outside the screen", badRect, 1},
+                        {"truncated stream", truncated, 0}};
+  for (const Case& c : cases) {
+    screentest::Pattern();
+    int flags = 0, status = 99;
+    ShowLibraryScreen("A", c.lib, 0, flags, status);
+    EXPECT_EQ(status, c.status) << c.what;
+    EXPECT_EQ(FindScreen("NOPE", c.lib), 0) << c.what;
+  }
+  // A truncated stream draws the cells it holds and leaves the rest.
+  screentest::Pattern();
+  int flags = -2, status = 0;
+  ShowLibraryScreen("A", truncated, 0, flags, status);
+  EXPECT_EQ(pf::CellChar(pf::PeekCell(2, 1)), 'y');
+  EXPECT_EQ(pf::PeekCell(2, 2), screentest::PatternCell(2, 2));
+}
+
+TEST(ScreenLibrary, ShowsOneScreenStraightFromTheFile) {
+  pf::headless::Start();
+  ScratchDir scratch;
+  WriteFile("LIB.QSL", TwoScreenFile());
+  std::string file = "LIB";
+  int flags = 0, status = 99;
+  ShowScreenFromFile(file, " pitstop ", 0, flags, status);
+  EXPECT_EQ(file, "LIB.QSL");
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(flags, 25 << 8);
+  EXPECT_EQ(pf::headless::CharAt(2, 3), 'P');
+  EXPECT_EQ(pf::headless::AttrAt(4, 10), 0x5E);
+  ShowScreenFromFile(file, "MMENU", 0, flags, status);
+  EXPECT_EQ(status, 1);
+  std::string missing = "NONE.QSL";
+  ShowScreenFromFile(missing, "TITLE", 0, flags, status);
+  EXPECT_EQ(status, -1);
+
+  // A screen file: 7-byte header, marker word, effect/lines word, the image.
+  ScreenWords image = SolidImage(3, 4, 5, 6, 'S', 0x1F);
+  ScreenWords words{26, static_cast<std::uint16_t>(0 | (25 << 8))};
+  words.insert(words.end(), image.begin(), image.end());
+  WriteFile("ONE.SCR", scrcodec::LibraryFileBytes(words));
+  std::string one = "ONE";
+  flags = 0;
+  ShowScreenFile(one, 0, flags, status);
+  EXPECT_EQ(one, "ONE.SCR");
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(flags, 25 << 8);
+  EXPECT_EQ(pf::headless::CharAt(5, 6), 'S');
+  words[0] = 25;
+  WriteFile("TWO.SCR", scrcodec::LibraryFileBytes(words));
+  std::string two = "TWO.SCR";
+  ShowScreenFile(two, 0, flags, status);
+  EXPECT_EQ(status, 3);
+  WriteFile("BIG.SCR", std::vector<std::uint8_t>(8 + 2 * 4809, 26));
+  std::string big = "BIG.SCR";
+  ShowScreenFile(big, 0, flags, status);
+  EXPECT_EQ(status, 3);
+  std::string none = "NONE";
+  ShowScreenFile(none, 0, flags, status);
+  EXPECT_EQ(status, 1);
+}
+
+TEST(ScreenLibrary, TheBuiltLibraryLoadsFromBesideTheProgram) {
+  pf::headless::Start();
+  std::string path = TARVEX_TEST_LIBRARY;
+  int size = LibrarySize(path);
+  ASSERT_GT(size, 0);
+  ScreenWords lib(size + 1, 0);
+  int status = 99;
+  LoadLibrary(path, lib, status);
+  ASSERT_EQ(status, 0);
+  for (const char* name : {"TITLE", "MMENU", "TRACKNEW", "strategy", "strat2", "PITstop", "DRST"}) {
+    pf::SetScreenRows(25);
+    std::string n = name;
+    int flags = 0;
+    ShowLibraryScreen(n, lib, 0, flags, status);
+    EXPECT_EQ(status, 0) << name;
+    EXPECT_EQ(pf::ScreenRows(), 43) << name;  // the 43-line screens switch the display
+  }
+}
+
+}  // namespace
