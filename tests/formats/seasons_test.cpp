@@ -1,0 +1,136 @@
+#include <filesystem>
+#include <set>
+
+#include <gtest/gtest.h>
+
+#include "formats/season_file.h"
+#include "tests/formats/temp_folder.h"
+#include "tools/seasonbuild/season_build.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+const fs::path kSeasons = fs::path(TARVEX_SOURCE_DIR) / "seasons";
+
+// The committed season files and README are exactly what the tool makes from
+// the committed tables.
+TEST(SampleSeasons, CommittedFilesEqualARegeneration) {
+  TempFolder out;
+  std::string error;
+  ASSERT_TRUE(seasonbuild::buildAll((kSeasons / "sources").string(), out.path.string(), error))
+      << error;
+  int compared = 0;
+  for (const auto& item : fs::directory_iterator(out.path)) {
+    std::string name = item.path().filename().string();
+    std::string committed, fresh;
+    ASSERT_EQ(ReadWholeFile((kSeasons / name).string(), committed), DataFileStatus::Ok)
+        << name << " is made by seasonbuild but not committed";
+    ASSERT_EQ(ReadWholeFile(item.path().string(), fresh), DataFileStatus::Ok);
+    EXPECT_TRUE(committed == fresh) << name << " differs from a regeneration: run "
+                                       "build/seasonbuild seasons/sources seasons";
+    ++compared;
+  }
+  EXPECT_EQ(compared, 6);  // five seasons and the README
+}
+
+TEST(SampleSeasons, EveryShippedSeasonLoadsWhole) {
+  int seasons = 0;
+  for (const auto& item : fs::directory_iterator(kSeasons)) {
+    std::string name = item.path().filename().string();
+    if (name.rfind("RACE", 0) != 0) continue;
+    ++seasons;
+    formats::SeasonFile s;
+    std::string error;
+    ASSERT_TRUE(formats::readSeasonFile(item.path().string(), s, error)) << error;
+    EXPECT_EQ("RACE" + s.yearText, name);
+    std::set<int> starts, finishes, cars;
+    for (const auto& e : s.entries) {
+      EXPECT_GT(e.qualSpeed, 50) << name << " " << e.driver;
+      starts.insert(e.startPos);
+      finishes.insert(e.finishPos);
+      cars.insert(e.carNumber);
+    }
+    const std::size_t n = s.entries.size();
+    EXPECT_EQ(starts.size(), n) << name << ": starting positions must be distinct";
+    EXPECT_EQ(finishes.size(), n) << name << ": finishes must be distinct";
+    EXPECT_EQ(cars.size(), n) << name << ": car numbers must be distinct";
+    EXPECT_EQ(*starts.begin(), 1);
+    EXPECT_EQ(*starts.rbegin(), static_cast<int>(n));
+  }
+  EXPECT_EQ(seasons, 5);
+}
+
+// A small table shows each estimate rule.
+TEST(SampleSeasons, EstimateRules) {
+  TempFolder dir;
+  dir.write("t2001.tsv",
+            "car\tdriver\tengine\tchassis\tqual_mph\tstart\tfinish\tsource_note\n"
+            "?\tA\tOffy\t?\t?\t1\t?\tbefore the first known speed\n"
+            "1\tB\t?\tEagle\t200\t2\t3\t\n"
+            "?\tC\tOffy\tEagle\t?\t3\t1\tbetween 200 and 194\n"
+            "3\tD\tOffy\tEagle\t194\t5\t?\t\n"
+            "?\tE\tOffy\tEagle\t?\t4\t?\tbetween, out of table order\n"
+            "?\tF\tOffy\tEagle\t?\t6\t2\tafter the last known speed\n");
+  seasonbuild::BuiltSeason b;
+  std::string error;
+  ASSERT_TRUE(seasonbuild::buildSeason(dir.file("t2001.tsv"), 2001, b, error)) << error;
+  ASSERT_EQ(b.season.entries.size(), 6u);
+  const struct {
+    const char* driver;
+    int car, start, finish;
+    double speed;
+  } want[] = {{"A", 2, 1, 4, 202}, {"B", 1, 2, 3, 200}, {"C", 4, 3, 1, 198},
+              {"E", 5, 4, 5, 196}, {"D", 3, 5, 6, 194}, {"F", 6, 6, 2, 192}};
+  for (std::size_t i = 0; i < 6; ++i) {
+    const auto& e = b.season.entries[i];
+    EXPECT_EQ(e.driver, want[i].driver);
+    EXPECT_EQ(e.carNumber, want[i].car) << e.driver;
+    EXPECT_EQ(e.startPos, want[i].start) << e.driver;
+    EXPECT_EQ(e.finishPos, want[i].finish) << e.driver;
+    EXPECT_DOUBLE_EQ(e.qualSpeed, want[i].speed) << e.driver;
+  }
+  EXPECT_EQ(b.season.entries[0].chassis, "");
+  EXPECT_EQ(b.season.entries[1].engine, "");
+  EXPECT_EQ(b.estimatedCells, 4 + 4 + 3);
+  ASSERT_FALSE(b.estimates.empty());
+  EXPECT_EQ(b.estimates[0].what, "car number 2; finish 4; qualifying speed 202.000; chassis blank");
+  EXPECT_TRUE(b.mostlyEstimates());  // 11 of 18 cells
+
+  // No speed at all: falling 0.2 mph per finishing place from the winner's
+  // average (1911's facts).
+  dir.write("t1911.tsv",
+            "car\tdriver\tengine\tchassis\tqual_mph\tstart\tfinish\tsource_note\n"
+            "?\tA\t?\t?\t?\t1\t?\t\n"
+            "?\tB\t?\t?\t?\t2\t1\t\n");
+  ASSERT_TRUE(seasonbuild::buildSeason(dir.file("t1911.tsv"), 1911, b, error)) << error;
+  EXPECT_DOUBLE_EQ(b.season.entries[0].qualSpeed, 74.402);  // finish 2 of 40
+  EXPECT_DOUBLE_EQ(b.season.entries[1].qualSpeed, 74.602);
+  EXPECT_TRUE(b.mostlyEstimates());
+}
+
+TEST(SampleSeasons, DamagedTablesAreRefused) {
+  const std::string head = "car\tdriver\tengine\tchassis\tqual_mph\tstart\tfinish\tsource_note\n";
+  const struct {
+    const char* what;
+    std::string table;
+  } cases[] = {
+      {"no header", "1\tA\t?\t?\t150\t1\t1\t\n"},
+      {"start twice", head + "1\tA\t?\t?\t150\t1\t1\t\n2\tB\t?\t?\t150\t1\t2\t\n"},
+      {"car twice", head + "1\tA\t?\t?\t150\t1\t1\t\n1\tB\t?\t?\t150\t2\t2\t\n"},
+      {"start unknown", head + "1\tA\t?\t?\t150\t?\t1\t\n"},
+      {"speed not a number", head + "1\tA\t?\t?\tfast\t1\t1\t\n"},
+      {"comma in a driver", head + "1\tClark, Jim\t?\t?\t150\t1\t1\t\n"},
+      {"short row", head + "1\tA\t?\n"},
+      {"no speed and no average", head + "1\tA\t?\t?\t?\t1\t1\t\n"},
+  };
+  TempFolder dir;
+  for (const auto& c : cases) {
+    dir.write("t1999.tsv", c.table);
+    seasonbuild::BuiltSeason b;
+    std::string error;
+    EXPECT_FALSE(seasonbuild::buildSeason(dir.file("t1999.tsv"), 1999, b, error)) << c.what;
+    EXPECT_NE(error, "") << c.what;
+  }
+}
+
+}  // namespace
