@@ -1,1 +1,185 @@
 #include "race/movement.h"
+
+#include <cmath>
+#include <cstdlib>
+
+#include "race/race_screen.h"
+#include "race/race_util.h"
+#include "race/season.h"
+
+namespace vantro {
+
+namespace {
+
+// BASIC MOD: the remainder takes the sign of the dividend, as C++ % does.
+int mod60(int value) { return value % kSegmentsPerLap; }
+
+// Segments from prevSegment to the first caution mark ahead, less one; the
+// whole move when nothing is marked within it.
+int cautionGap(Race& race, int prevSegment, int move) {
+  // A move of 1 or less looks until it finds a mark; the pace car's mark ends
+  // that search within one lap.
+  const int limit = move > 1 ? move - 1 : 2 * kSegmentsPerLap;
+  for (int k = 1; k <= limit; ++k) {
+    if (cautionAt(race, mod60(prevSegment + k)) == 1) return k - 1;
+  }
+  return move;
+}
+
+}  // namespace
+
+void moveCar(Race& race, int slot) {
+  Cars& c = race.cars;
+  const auto s = static_cast<std::size_t>(slot);
+
+  // 1. Chance of one extra segment.
+  const int extra = intFloor(rnd() * 100) <= c.extraChance[s] ? 1 : 0;
+
+  // 2. Jostling early in the race, pushing late (fixed lap numbers).
+  int jitter = 0;
+  if (c.lapsDone[1] < 11 && rnd() < 0.5) jitter -= 1;
+  if (c.lapsDone[1] > 189 && rnd() < 0.5) jitter += 1;
+
+  const int condition = c.carCondition[s];
+  // 3. Wear and heat.
+  int t = 0;
+  if (c.carStamina[s] < 50) t += 2;
+  if (race.temperature > 79) t += 1;
+  if (race.temperature > 84) t += 2;
+  if (intFloor(rnd() * 10) + 1 < condition * 2 + t) jitter -= 1;
+
+  // 4. Push.
+  t = c.carSetup[s] == kSpeed ? 3 : 0;
+  if (c.driveStyle[s] == kCharge) t = 2;
+  if (intFloor(rnd() * (condition + 10)) <= t) jitter += 1;
+
+  // 5. Hold back.
+  t = c.carSetup[s] == kStamina ? 3 : 0;
+  if (c.driveStyle[s] == kCoast) t = 2;
+  if (intFloor(rnd() * (10 - condition)) < t) jitter -= 1;
+
+  // 6. A poor car loses a segment half the time.
+  if (condition == 5 && intFloor(rnd() * 2) == 1) jitter -= 1;
+
+  // 7. The last caution turn gives every moving car a fresh condition.
+  if (race.cautionTurns == 1) rollCondition(race, slot);
+
+  // 8. The move itself.
+  int move = c.baseSpeed[s] + c.moveAdjust[s] + extra + jitter;
+  if (c.troubleLevel[s] > 1) move /= 2;
+  c.moveAdjust[s] = 0;
+
+  // 9. Caution rules of the three eras.
+  if (race.cautionTurns > 0) {
+    if (race.raceYear >= 1979) {
+      cautionAt(race, mod60(race.paceClock - 9)) = 1;
+      move = cautionGap(race, c.prevSegment[s], move) + 9;
+    } else if (race.raceYear >= 1971) {
+      move = 9;
+    } else {
+      move = c.baseSpeed[1] - 3;
+    }
+  }
+
+  // 10. Nobody ties the winner at the line.
+  int distance = c.distance[s] + move;
+  if (slot != 1 && c.distance[1] / kSegmentsPerLap == race.raceLaps && distance == c.distance[1]) {
+    distance -= 1;
+    move -= 1;
+  }
+
+  // 11.
+  c.lastMove[s] = static_cast<i16>(move);
+
+  // 12. Placement: the first free lane the car may use, else one segment back.
+  // A stray search off the map (never in a real race) stops after two laps.
+  for (int backSteps = 0;; ++backSteps) {
+    const int segment = mod60(distance);
+    c.segment[s] = static_cast<i16>(segment);
+    const int allowed = lanesAllowed(race, slot);
+    int taken = 0;
+    for (int l = 1; l <= 3; ++l) {
+      int& place = cell(race, segment, l);
+      if (place == kEmptyCell) {
+        place = c.carNumber[s];
+        taken = l;
+        break;
+      }
+      if (allowed == l) break;
+    }
+    if (taken > 0) {
+      c.lane[s] = static_cast<i16>(taken);
+      break;
+    }
+    if (backSteps >= 2 * kSegmentsPerLap) {
+      c.lane[s] = 1;
+      break;
+    }
+    distance -= 1;
+  }
+  c.distance[s] = static_cast<i16>(distance);
+
+  // 13.
+  drawCar(race, slot, c.lane[s]);
+
+  // 14. Fuel.
+  c.fuel[s] = c.fuel[s] - move * 0.022 - (c.driveStyle[s] + c.carSetup[s]) * rnd() * 0.001;
+
+  // 15. Wear.
+  int stamina = roundEven(c.carStamina[s] - std::pow(std::abs(move - 9), 1.3) - rnd() * 2);
+  if (race.raceYear < 1920) stamina -= move;
+  if (c.driveStyle[s] == kCharge || race.temperature > 79) stamina -= 1;
+
+  // 16.
+  if (stamina < 1) c.carCondition[s] = 5;
+  if (stamina < 0) stamina = 0;
+  c.carStamina[s] = static_cast<i16>(stamina);
+  if (c.fuel[s] < 0) c.fuel[s] = 0;
+
+  race.move = static_cast<i16>(move);
+}
+
+void finishMove(Race& race, int slot) {
+  const auto s = static_cast<std::size_t>(slot);
+  race.cars.lapsDone[s] = static_cast<i16>(race.cars.distance[s] / kSegmentsPerLap);
+  race.cars.lastMove[s] = race.move;
+}
+
+int lanesAllowed(Race& race, int slot) {
+  const auto s = static_cast<std::size_t>(slot);
+  int n = race.cars.driveStyle[s] + 1;
+  if (inTurnZone(race.cars.segment[s]) && race.cars.driveStyle[s] == kCruise) n = 1;
+  if (race.cautionTurns > 0) n = 1;
+  return n;
+}
+
+void blockOuterLane(Race& race) {
+  for (int s = 0; s < kSegmentsPerLap; ++s) {
+    if (inTurnZone(s)) cell(race, s, 3) = kBlockedCell;
+  }
+}
+
+void clearCautionMarks(Race& race) {
+  for (int s = 0; s <= 60; ++s) cautionAt(race, s) = 0;
+}
+
+void chooseStyles(Race& race, int slot) {
+  Cars& c = race.cars;
+  const auto s = static_cast<std::size_t>(slot);
+  // The car ahead of the leader and the car behind the last starter read as
+  // distance 0.
+  const int ahead = slot - 1 >= 1 ? c.distance[s - 1] : 0;
+  const int behind = slot + 1 <= race.fieldSize ? c.distance[s + 1] : 0;
+  const int laps = c.lapsDone[s];
+
+  int style = kCruise;
+  if (laps < 11 && rnd() < 0.5) style = kCharge;
+  if (c.distance[s] - behind > 29) style = kCoast;
+  const int gap = ahead - c.distance[s];
+  if (gap > 55 && gap < 65) style = kCharge;
+  if (laps > 175 && gap < 30) style = kCharge;
+  if (laps > 20 && gap < 6) style = kCharge;
+  c.driveStyle[s] = static_cast<i16>(style);
+}
+
+}  // namespace vantro

@@ -1,1 +1,231 @@
 #include "race/race_loop.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "platform/platform.h"
+#include "race/driver_panel.h"
+#include "race/incidents.h"
+#include "race/movement.h"
+#include "race/pit_stops.h"
+#include "race/player_car.h"
+#include "race/race_screen.h"
+#include "race/race_util.h"
+#include "race/season.h"
+#include "race/setup.h"
+#include "race/status_panel.h"
+#include "race/console_bridge.h"
+
+namespace vantro {
+
+namespace {
+
+std::size_t at(int slot) { return static_cast<std::size_t>(slot); }
+
+bool isWatched(const Race& race, int slot) { return race.cars.carNumber[at(slot)] == race.watchedCar; }
+
+// The pace clock only matters modulo one lap; keep it well inside 16 bits.
+void advancePaceClock(Race& race) {
+  int clock = race.paceClock + 9;
+  if (clock > 30000) clock -= 28800;  // a whole number of laps
+  race.paceClock = static_cast<i16>(clock);
+}
+
+void weatherDrift(Race& race) {
+  if (rnd() < 0.006 || race.rainState > 0) {
+    if (race.temperature < 99) race.temperature = static_cast<i16>(race.temperature + 1);
+    if (race.rainState == 1) race.temperature = 69;
+    showTemperature(race);
+  }
+}
+
+void lapsLed(Race& race) {
+  Cars& c = race.cars;
+  if (c.segment[1] - c.lastMove[1] < 0 && c.lapsDone[1] > 0) {
+    c.lapsLed[1] = static_cast<i16>(c.lapsLed[1] + 1);
+    if (c.lapsDone[1] % 10 == 0) recordTenLapChart(race);
+  }
+}
+
+void turnPause(Race& race) {
+  if (race.batchMode) return;
+  if (race.turnDelay == 72) {
+    // Digit 9: wait for a key, at most two minutes. The key stays queued so
+    // the key step of this turn still sees it.
+    if (!pf::KeyAvailable()) pf::KeyWaitFor(120.0);
+  } else {
+    delayTicks(race.turnDelay);
+  }
+}
+
+void whiteFlag(Race& race) {
+  if (race.cars.lapsDone[1] == 199 && race.whiteFlagShown == 0) {
+    showMessage(race, "The white flag is out for " + trimRight(race.cars.driverName[1]) + "!", 15, 6);
+    race.whiteFlagShown = 1;
+    raceDelay(race, race.messageDelay);
+  }
+}
+
+void readKeys(Race& race) {
+  if (race.batchMode) return;
+  const int key = pf::KeyPoll();
+  if (key > 0 && key < 256) {
+    const int upper = std::toupper(key);
+    if (upper == 'P' && race.playerControl == kManual) {
+      callPit(race);
+    } else if (upper == 'D' && race.playerControl == kManual) {
+      changeStyle(race);
+    } else if (key == pf::key::Esc) {
+      showStatusPanel(race);
+    }
+  }
+  flushKeys();
+}
+
+}  // namespace
+
+void recordTenLapChart(Race& race) {
+  // The laps-led rule can credit a lap twice at a lead change on the line,
+  // which would make a 21st block in a 200-lap race: the chart keeps 20.
+  if (race.chartBlock >= kChartBlocks) return;
+  race.chartBlock = static_cast<i16>(race.chartBlock + 1);
+  const auto block = at(race.chartBlock);
+  for (int p = 1; p <= kChartPositions; ++p) {
+    race.leaderNames[block][at(p)] = p <= race.fieldSize ? race.cars.driverName[at(p)] : std::string();
+  }
+  auto& chart = race.leaderChart[block];
+  for (int p = 1; p <= race.fieldSize; ++p) {
+    const int entry = race.cars.entryIndex[at(p)];
+    if (entry >= 0 && static_cast<std::size_t>(entry) < chart.size()) chart[at(entry)] = static_cast<i16>(p);
+  }
+}
+
+bool raceTurn(Race& race) {
+  Cars& c = race.cars;
+  // 1.
+  advancePaceClock(race);
+  race.move = 0;
+  // 2. The caution ends with this turn.
+  if (race.cautionTurns == 1) {
+    clearMessageLine(race, 30, 6);
+    printAt(race, 2, 5, "There's the green flag! We're racing again!", 30, 6);
+    race.textFg = 14;
+    race.textBg = 6;
+    raceDelay(race, race.messageDelay);
+  }
+  // 3.
+  if (race.cautionTurns > 0) race.cautionTurns = static_cast<i16>(race.cautionTurns - 1);
+  race.turnCount = static_cast<i16>(race.turnCount + 1);
+  // 4.
+  eraseTrack(race);
+  // 5. Movement phase.
+  for (int slot = 1; slot <= race.fieldSize; ++slot) {
+    race.curCar = static_cast<i16>(slot);
+    if (c.outOfRace[at(slot)] == 1) {
+      showOutCar(race, slot);
+    } else if (c.pitTurns[at(slot)] > 0) {
+      pitStopTurn(race);
+    } else {
+      moveCar(race, slot);
+    }
+    finishMove(race, slot);
+  }
+  // 6., 7.
+  clearCautionMarks(race);
+  sortByDistance(race);
+  // 8. Top three in their colours.
+  for (int k = 1; k <= std::min<int>(3, race.fieldSize); ++k) {
+    race.rankMark = static_cast<i16>(k);
+    if (c.pitTurns[at(k)] == 0) drawCar(race, k, c.lane[at(k)]);
+  }
+  // 9.
+  showRunningOrder(race);
+  if (c.lapsDone[1] > 1) showAverageSpeed(race);
+  // 10.
+  weatherDrift(race);
+  // 11.
+  for (int slot = 1; slot <= race.fieldSize; ++slot) {
+    race.curCar = static_cast<i16>(slot);
+    c.prevSegment[at(slot)] = c.segment[at(slot)];
+    if (isWatched(race, slot)) driverPanel(race);
+    if (c.outOfRace[at(slot)] != 1) {
+      if (isWatched(race, slot)) {
+        race.watchedMark = 1;
+        drawCar(race, slot, c.lane[at(slot)]);
+      }
+      if (c.carNumber[at(slot)] != race.playerCar) chooseStyles(race, slot);
+    }
+  }
+  // 12.
+  lapsLed(race);
+  // 13., 14.
+  showRaceLine(race);
+  turnPause(race);
+  // 15.
+  for (int slot = 1; slot <= race.fieldSize; ++slot) {
+    race.curCar = static_cast<i16>(slot);
+    pitDecision(race);
+  }
+  // 16. Skipped while the leader is in the pits or out.
+  if (c.pitTurns[1] == 0 && c.outOfRace[1] != 1) incidentPhase(race);
+  // 17.
+  whiteFlag(race);
+  // 18.
+  for (int slot = 1; slot <= race.fieldSize; ++slot) {
+    const auto s = at(slot);
+    c.incidentMark[s] = 0;
+    if (c.outOfRace[s] == 1 || c.pitTurns[s] > 0) c.prevSegment[s] = 0;
+    int& place = cell(race, c.segment[s], c.lane[s]);
+    if (place != kBlockedCell) place = kEmptyCell;
+  }
+  // 19.
+  readKeys(race);
+  // 20.
+  return c.lapsDone[1] == race.raceLaps || race.rainState == 2;
+}
+
+void settleFinish(Race& race) {
+  Cars& c = race.cars;
+  race.raceOver = 1;
+  race.winnerName = c.driverName[1];
+  for (int i = 1; i <= race.fieldSize; ++i) {
+    const auto s = at(i);
+    const bool out = c.outOfRace[s] == 1;
+    if (!out && c.lapsDone[s] < race.raceLaps) c.lapsDone[s] = static_cast<i16>(c.lapsDone[s] + 1);
+    c.finishPos[s] = static_cast<i16>(i);
+    if (c.lapsDone[1] > c.lapsDone[s] && !out) setCarStatus(race, i, "Flagged");
+    if (c.pitTurns[s] > 0) setCarStatus(race, i, "Running-Pit");
+    if (i == 1) setCarStatus(race, i, "Winner");
+  }
+}
+
+void simulateRace(Race& race) {
+  while (!raceTurn(race)) {
+  }
+  settleFinish(race);
+}
+
+void announceWinner(Race& race) {
+  race.raceOver = 1;
+  raceDelay(race, race.messageDelay);
+  showMessage(race, trimRight(race.cars.driverName[1]) + " has won the race!   [press any key]", 15, 6);
+  settleFinish(race);
+}
+
+void runRace(Race& race) {
+  while (!raceTurn(race)) {
+  }
+  announceWinner(race);
+  if (!race.batchMode) {
+    flushKeys();
+    pf::KeyWait();
+  }
+  showStatusPanel(race);
+  // The panel ends the program; should it come back, leave for the menu.
+  if (!race.batchMode) {
+    clearScreen(7, 0);
+  }
+  startMenuProgram();
+}
+
+}  // namespace vantro

@@ -11,6 +11,8 @@ bool raceTurn(Race& race);
 // Final laps, positions and statuses; sets raceOver and winnerName. No screen.
 void settleFinish(Race& race);
 void recordTenLapChart(Race& race);
+// The checkered flag: the winner's message and settleFinish.
+void announceWinner(Race& race);
 // Runs turns to the end, then the finish message, the status panel and the
 // season manager. Never returns in the program (ChainTo).
 void runRace(Race& race);

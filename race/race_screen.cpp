@@ -1,1 +1,217 @@
 #include "race/race_screen.h"
+
+#include <algorithm>
+#include <cstdint>
+
+#include "platform/platform.h"
+#include "race/race_util.h"
+#include "race/season.h"
+#include "screen/scrndisp.h"
+#include "race/console_bridge.h"
+
+namespace vantro {
+
+namespace {
+
+// Foreground 0..15 (+16 blinks) on background 0..7 as an attribute byte.
+// Backgrounds above 7 are shown as their low three bits.
+std::uint8_t attrOf(int fg, int bg) {
+  int attr = (fg & 15) | ((bg & 7) << 4);
+  if (fg & 16) attr |= 0x80;
+  return static_cast<std::uint8_t>(attr);
+}
+
+// Column shift of the rounded turn ends, segments 9..18 and 39..48.
+constexpr int kBend[10] = {0, 1, 2, 2, 2, 2, 2, 2, 1, 0};
+
+bool away(const Race& race, std::size_t s) {
+  return race.cars.pitTurns[s] > 0 || race.cars.outOfRace[s] == 1;
+}
+
+}  // namespace
+
+void printAt(Race& race, int row, int col, const std::string& text, int fg, int bg) {
+  race.textFg = fg;
+  race.textBg = bg;
+  if (race.batchMode) return;
+  const std::uint8_t attr = attrOf(fg, bg);
+  for (std::size_t k = 0; k < text.size(); ++k) {
+    const int c = col + static_cast<int>(k);
+    if (c > pf::kColumns) break;
+    pf::PokeCell(row, c, pf::MakeCell(static_cast<std::uint8_t>(text[k]), attr));
+  }
+}
+
+bool trackPosition(int segment, int lane, int& row, int& col) {
+  const int l = lane;
+  if (segment == 0) {
+    row = 29 + 2 * l;
+    col = 44;
+  } else if (segment >= 1 && segment <= 7) {
+    row = 29 + 2 * l;
+    col = 44 + 3 * segment;
+  } else if (segment == 8) {
+    row = 29 + 2 * l;
+    col = 65 + 3 * l;
+  } else if (segment >= 9 && segment <= 18) {
+    row = 29 - 2 * (segment - 9);
+    col = 65 + 3 * l + kBend[segment - 9];
+  } else if (segment == 19) {
+    row = 11 - 2 * l;
+    col = 65 + 3 * l;
+  } else if (segment == 20) {
+    row = 11 - 2 * l;
+    col = 65;
+  } else if (segment >= 21 && segment <= 37) {
+    row = 11 - 2 * l;
+    col = 62 - 3 * (segment - 21);
+  } else if (segment == 38) {
+    row = 11 - 2 * l;
+    col = 14 - 3 * l;
+  } else if (segment >= 39 && segment <= 48) {
+    row = 11 + 2 * (segment - 39);
+    col = 14 - 3 * l - kBend[segment - 39];
+  } else if (segment == 49) {
+    row = 29 + 2 * l;
+    col = 14 - 3 * l;
+  } else if (segment >= 50 && segment <= 59) {
+    row = 29 + 2 * l;
+    col = 14 + 3 * (segment - 50);
+  } else {
+    return false;
+  }
+  return true;
+}
+
+void drawCar(Race& race, int slot, int lane) {
+  const Cars& c = race.cars;
+  const auto s = static_cast<std::size_t>(slot);
+  const bool lapped = c.distance[1] - c.distance[s] > kSegmentsPerLap;
+  const int dim = lapped ? 8 : 0;
+  int fg = 15 - dim;
+  if (race.rankMark >= 1 && race.rankMark <= 3 && !away(race, s)) {
+    static constexpr int kRankColour[4] = {0, 11, 12, 10};
+    fg = kRankColour[race.rankMark] - dim;
+    race.rankMark = 0;
+  }
+  if (race.watchedMark == 1 && !away(race, s)) {
+    fg = 14 - dim;
+    race.watchedMark = 0;
+  }
+  if (c.incidentMark[s] == 1 && !away(race, s)) fg = 20;
+  if (race.eraseMode == 1) fg = 0;
+  if (race.batchMode) return;
+  int row = 0;
+  int col = 0;
+  if (!trackPosition(c.segment[s], lane, row, col)) return;
+  printAt(race, row, col, fmtUsing("##", {static_cast<double>(c.carNumber[s])}), fg, 0);
+}
+
+void eraseTrack(Race& race) {
+  if (race.batchMode) return;
+  race.eraseMode = 1;
+  for (int seg = 0; seg <= 60; ++seg) {
+    race.cars.segment[0] = static_cast<i16>(seg);
+    for (int lane = 1; lane <= 3; ++lane) drawCar(race, 0, lane);
+  }
+  race.eraseMode = 0;
+  const std::string band(45, static_cast<char>(176));
+  printAt(race, 27, 18, band, 0, 15);
+  printAt(race, 28, 18, band, 0, 15);
+}
+
+void showOutCar(Race& race, int slot) {
+  const auto s = static_cast<std::size_t>(slot);
+  const int p = race.cars.startPos[s];
+  if (p < 1) return;
+  printAt(race, (p - 1) / 6 + 18, ((p - 1) % 6) * 3 + 48,
+          fmtUsing("##", {static_cast<double>(race.cars.carNumber[s])}), 15, 1);
+}
+
+void showRunningOrder(Race& race) {
+  const Cars& c = race.cars;
+  for (int p = 1; p <= 10; ++p) {
+    std::string line;
+    if (p <= race.fieldSize) {
+      const auto s = static_cast<std::size_t>(p);
+      const char* mark = (c.fuel[s] < 10 || c.carStamina[s] < 600) ? "*" : " ";
+      line = fmtUsing("## & ###&", {static_cast<double>(c.carNumber[s]), padTo(c.driverName[s], 19),
+                                     static_cast<double>(c.lapsDone[s]), std::string(mark)});
+    } else {
+      line.assign(27, ' ');  // a short field leaves the place blank
+    }
+    printAt(race, 14 + p, 19, line, 0, 7);
+  }
+}
+
+void showAverageSpeed(Race& race) {
+  if (race.turnCount <= 0) return;
+  const double speed = static_cast<double>(race.cars.distance[1]) / race.turnCount * 10;
+  printAt(race, 13, 29, fmtUsing("###.### mph", {speed}), race.textFg, race.textBg);
+}
+
+void showTemperature(Race& race) {
+  printAt(race, 11, 52, fmtUsing("##", {static_cast<double>(race.temperature)}), 7, 1);
+}
+
+double leaderGapSeconds(const Race& race) {
+  if (race.cars.carNumber.size() < 4) return 0;
+  const long long d1 = race.cars.distance[1];
+  const long long d2 = race.cars.distance[2];
+  if (d2 <= 0) return 0;
+  return static_cast<double>((d1 - d2) * race.turnCount) / static_cast<double>(d2) * 15.12;
+}
+
+void showRaceLine(Race& race) {
+  clearMessageLine(race, 15, 6);
+  if (race.rainState == 1) {
+    printAt(race, 2, 5, "It is raining.  We are under caution.", 14, 6);
+  } else if (race.cautionTurns > 0) {
+    printAt(race, 2, 5, "We are under the yellow flag.", 14, 6);
+  } else {
+    printAt(race, 2, 5,
+            fmtUsing("& leads & by ###.# seconds.",
+                     {trimRight(race.cars.driverName[1]), trimRight(race.cars.driverName[2]),
+                      leaderGapSeconds(race)}),
+            15, 6);
+  }
+}
+
+void clearPromptArea(Race& race) {
+  const std::string blanks(50, ' ');
+  for (int row = 39; row <= 42; ++row) printAt(race, row, 30, blanks, 15, 1);
+}
+
+void saveScreen(Race& race) {
+  if (race.batchMode) return;
+  race.capturedImage.assign(43 * 80 + 3, 0);
+  race.capturedImage[0] = 1 + 256 * 1;
+  race.capturedImage[1] = 43 + 256 * 80;
+  saveRect(1, 1, 43, 80, &race.capturedImage[2]);
+}
+
+void restoreScreen(Race& race) {
+  if (race.batchMode || race.capturedImage.empty()) return;
+  ShowImage(race.capturedImage, 0, 0, 10);
+}
+
+void clearMessageLine(Race& race, int fg, int bg) {
+  printAt(race, 2, 5, std::string(70, ' '), fg, bg);
+}
+
+void showMessage(Race& race, const std::string& text, int fg, int bg) {
+  clearMessageLine(race, fg, bg);
+  printAt(race, 2, 5, text, fg, bg);
+}
+
+void raceMessage(Race& race, const std::string& text, int fg, int bg) {
+  showMessage(race, text, fg, bg);
+  raceDelay(race, race.messageDelay);
+}
+
+void raceDelay(Race& race, int ticks) {
+  if (race.batchMode) return;
+  delayTicks(ticks);
+}
+
+}  // namespace vantro

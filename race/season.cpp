@@ -1,1 +1,191 @@
 #include "race/season.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <utility>
+
+#include "formats/season_file.h"
+#include "race/race_util.h"
+
+namespace vantro {
+
+namespace {
+
+// Exchanges slots a and b in every listed column.
+template <typename... Columns>
+void swapSlots(std::size_t a, std::size_t b, Columns&... columns) {
+  using std::swap;
+  (swap(columns[a], columns[b]), ...);
+}
+
+// The bubble sort all five sorts share: passes over neighbour pairs of
+// first..last until a pass exchanges nothing. Equal keys never move.
+template <typename OutOfOrder, typename Exchange>
+void bubbleSort(int first, int last, OutOfOrder outOfOrder, Exchange exchange) {
+  bool exchanged = true;
+  while (exchanged) {
+    exchanged = false;
+    for (int k = first; k < last; ++k) {
+      const auto a = static_cast<std::size_t>(k);
+      if (outOfOrder(a, a + 1)) {
+        exchange(a, a + 1);
+        exchanged = true;
+      }
+    }
+  }
+}
+
+// Highest slot that exists for a sort over 1..limit.
+int lastSlot(const Race& race, int limit) {
+  const int n = static_cast<int>(race.cars.carNumber.size()) - 2;
+  return std::min(limit, n);
+}
+
+}  // namespace
+
+bool yearTextIsSafe(const std::string& yearText) { return formats::isSafeYearText(yearText); }
+
+int readEntryCount(const std::string& seasonFile) { return formats::readEntryCount(seasonFile); }
+
+bool checkSeasonFile(const std::string& seasonFile, std::string& error) {
+  formats::SeasonFile season;
+  if (!formats::readSeasonFile(seasonFile, season, error)) return false;
+  if (!yearTextIsSafe(season.yearText)) {
+    error = seasonFile + " line 2: the year cannot name the race's files";
+    return false;
+  }
+  return true;
+}
+
+bool loadSeasonFile(Race& race, bool simulated, std::string& error) {
+  formats::SeasonFile season;
+  if (!formats::readSeasonFile(race.seasonFile, season, error)) return false;
+  if (!yearTextIsSafe(season.yearText)) {
+    error = race.seasonFile + " line 2: the year cannot name the race's files";
+    return false;
+  }
+  const int n = static_cast<int>(season.entries.size());
+  for (int i = 0; i < n; ++i) {
+    const formats::SeasonEntry& e = season.entries[static_cast<std::size_t>(i)];
+    for (int value : {e.carNumber, e.startPos, e.finishPos}) {
+      if (value < -32768 || value > 32767) {
+        error = race.seasonFile + " entry " + std::to_string(i + 1) + ": a number outside 16 bits";
+        return false;
+      }
+    }
+  }
+  race.entryCount = static_cast<i16>(n);
+  race.yearText = season.yearText;
+  race.raceYear = static_cast<i16>(std::clamp(roundEven(basicVal(season.yearText)), -32768, 32767));
+  createField(race, n);
+  Cars& c = race.cars;
+  for (int i = 1; i <= n; ++i) {
+    const auto s = static_cast<std::size_t>(i);
+    const formats::SeasonEntry& e = season.entries[s - 1];
+    c.carNumber[s] = static_cast<i16>(e.carNumber);
+    c.driverName[s] = padTo(e.driver, 19);
+    c.engineName[s] = padTo(e.engine, 10);
+    c.chassisName[s] = padTo(e.chassis, 10);
+    c.qualSpeed[s] = e.qualSpeed;
+    c.startPos[s] = static_cast<i16>(e.startPos);
+    c.histFinish[s] = static_cast<i16>(e.finishPos);
+    // Simulated qualifying reshuffles the classes a little (-10..10).
+    int luck = 0;
+    if (simulated) {
+      const int a = intFloor(rnd() * 11);
+      const int b = intFloor(rnd() * 11);
+      luck = a - b;
+    }
+    const int driverClass = (c.histFinish[s] + luck) / 11;
+    c.driverClass[s] = static_cast<i16>(std::clamp(driverClass, 0, 2));
+    c.entryIndex[s] = static_cast<i16>(i);
+  }
+  race.fuelCapacity = static_cast<i16>(fuelCapacityFor(race.raceYear));
+  return true;
+}
+
+int fuelCapacityFor(int raceYear) {
+  if (raceYear < 1932) return 160;
+  if (raceYear <= 1973) return 80;
+  return 40;
+}
+
+std::string trimRight(const std::string& text) {
+  const auto end = text.find_last_not_of(' ');
+  return end == std::string::npos ? std::string() : text.substr(0, end + 1);
+}
+
+void sortByDistance(Race& race) {
+  Cars& c = race.cars;
+  bubbleSort(
+      1, lastSlot(race, race.fieldSize),
+      [&](std::size_t a, std::size_t b) { return c.distance[a] < c.distance[b]; },
+      [&](std::size_t a, std::size_t b) {
+        swapSlots(a, b, c.lastMove, c.moveAdjust, c.carCondition, c.histFinish, c.startPos,
+                  c.pitStops, c.driverClass, c.segment, c.distance, c.lapsDone, c.lapsLed,
+                  c.carSetup, c.carNumber, c.driverName, c.pitTurns, c.outOfRace, c.pitRequest,
+                  c.troubleLevel, c.driveStyle, c.carStatus, c.baseSpeed, c.fuel, c.carStamina,
+                  c.extraChance, c.lane, c.entryIndex);
+      });
+}
+
+void sortByStartPos(Race& race) {
+  Cars& c = race.cars;
+  bubbleSort(
+      1, lastSlot(race, race.fieldSize),
+      [&](std::size_t a, std::size_t b) { return c.startPos[a] > c.startPos[b]; },
+      [&](std::size_t a, std::size_t b) {
+        swapSlots(a, b, c.entryIndex, c.carNumber, c.driverName, c.driverClass, c.engineName,
+                  c.chassisName, c.carCondition, c.qualSpeed, c.histFinish, c.startPos);
+      });
+}
+
+void sortByEntryIndex(Race& race) {
+  Cars& c = race.cars;
+  bubbleSort(
+      1, lastSlot(race, race.fieldSize),
+      [&](std::size_t a, std::size_t b) { return c.entryIndex[a] > c.entryIndex[b]; },
+      [&](std::size_t a, std::size_t b) {
+        swapSlots(a, b, c.entryIndex, c.driverName, c.lapsLed, c.finishPos, c.startPos);
+      });
+}
+
+void sortByQualKey(Race& race) {
+  Cars& c = race.cars;
+  bubbleSort(
+      1, lastSlot(race, race.entryCount),
+      [&](std::size_t a, std::size_t b) { return c.qualKey[a] < c.qualKey[b]; },
+      [&](std::size_t a, std::size_t b) {
+        swapSlots(a, b, c.qualKey, c.entryIndex, c.carNumber, c.driverName, c.carSetup,
+                  c.driverClass, c.engineName, c.chassisName, c.qualSpeed, c.histFinish,
+                  c.startPos);
+      });
+}
+
+void sortByPoints(Race& race) {
+  Cars& c = race.cars;
+  bubbleSort(
+      1, lastSlot(race, race.entryCount),
+      [&](std::size_t a, std::size_t b) { return c.seasonPoints[b] > c.seasonPoints[a]; },
+      [&](std::size_t a, std::size_t b) {
+        swapSlots(a, b, c.seasonPoints, c.poleCount, c.driverName, c.winCount, c.secondCount,
+                  c.thirdCount, c.placeCount4to10);
+      });
+}
+
+void rollCondition(Race& race, int slot) {
+  const auto s = static_cast<std::size_t>(slot);
+  const int finish = race.cars.histFinish[s];
+  const int v = intFloor(rnd() * finish) + 1 + intFloor(rnd() * 6);
+  int condition = 4;
+  if (v <= 2) {
+    condition = 1;
+  } else if (v <= 5) {
+    condition = 2;
+  } else if (v <= 20) {
+    condition = 3;
+  }
+  race.cars.carCondition[s] = static_cast<i16>(condition);
+}
+
+}  // namespace vantro

@@ -1,1 +1,267 @@
 #include "race/setup.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+
+#include "platform/platform.h"
+#include "race/driver_panel.h"
+#include "race/incidents.h"
+#include "race/movement.h"
+#include "race/qualifying.h"
+#include "race/race_loop.h"
+#include "race/race_screen.h"
+#include "race/race_util.h"
+#include "race/season.h"
+#include "race/status_panel.h"
+#include "screen/scrndisp.h"
+#include "race/console_bridge.h"
+
+namespace vantro {
+
+namespace {
+
+std::size_t at(int slot) { return static_cast<std::size_t>(slot); }
+
+const std::vector<std::string> kTrackItems = {"Indianapolis", "Michigan    ", "Pocono      ",
+                                              "California  ", "Milwaukee   ", "Phoenix     ",
+                                              "Langhorne   ", "Trenton     "};
+const std::vector<std::string> kLengthItems = {"500", "400", "300", "250", "200", "150", "100"};
+constexpr int kLengthLaps[] = {200, 160, 120, 100, 80, 60, 40};
+const std::vector<std::string> kFieldItems = {"  33  ", "  21  ", "  24  ",
+                                              "  27  ", "  30  ", " Full "};
+constexpr int kFieldLimit[] = {33, 21, 24, 27, 30, 0};  // 0 = every entry
+const std::vector<std::string> kQualItems = {"Historical", "Simulated "};
+
+// The lane a grid or pace-lap car takes: 1, 2, 3 across each row of three.
+int gridLane(int i) {
+  const int m = i % 3;
+  return m == 0 ? 3 : m;
+}
+
+// A one-line selector after its label; shown again (from item 1) until it is
+// left with Enter.
+int selectorChoice(Race& race, const std::string& label, int labelRow, int labelCol,
+                   const std::vector<std::string>& items, int menuRow, int menuCol) {
+  printAt(race, labelRow, labelCol, label, 15, 0);
+  for (;;) {
+    int countThenKey = static_cast<int>(items.size());
+    int selection = 1;
+    verticalMenu(items, 1, countThenKey, selection, 15, 15, menuRow, menuCol);
+    if (countThenKey == pf::key::Enter) return selection;
+  }
+}
+
+void showTitle(Race& race) {
+  randomizeFromTimer();
+  pf::SetScreenRows(43);
+  clearScreen(15, 1);
+  int status = 0;
+  race.screenLib = LoadTrackLibrary(status);
+  int showStatus = 0;
+  ShowLibraryScreen("TITLE", race.screenLib, 0, race.screenFlags, showStatus);
+}
+
+void refuseYear(Race& race) {
+  pf::Beep();
+  printAt(race, 27, 26, "NO RACE THAT YEAR!         ", 15, 0);
+  pf::KeyWaitFor(2.0);
+  flushKeys();
+}
+
+// A damaged season file: what is wrong and where, under the prompt.
+void refuseSeasonFile(Race& race, const std::string& error) {
+  pf::Beep();
+  const std::string line = padTo(error + "  [press any key]", 78);
+  printAt(race, 29, 2, line, 14, 0);
+  pf::KeyWaitFor(30.0);
+  flushKeys();
+  printAt(race, 29, 2, std::string(78, ' '), 15, 0);
+}
+
+// Step 2: the year, until a season file that loads is named.
+void askYear(Race& race) {
+  for (;;) {
+    std::string typed = lineInputAt(27, 26, "Enter Race year >>> ", 15, 0);
+    race.yearText = typed;
+    if (basicVal(typed) == 0) startMenuProgram();
+    race.seasonFile = "RACE" + typed;
+    if (!yearTextIsSafe(typed) || !fileExists(race.seasonFile)) {
+      refuseYear(race);
+      continue;
+    }
+    std::string error;
+    const int count = readEntryCount(race.seasonFile);
+    if (count < 0 || !checkSeasonFile(race.seasonFile, error)) {
+      if (error.empty()) error = race.seasonFile + " line 1: not an entry count";
+      refuseSeasonFile(race, error);
+      continue;
+    }
+    race.entryCount = static_cast<i16>(count);
+    return;
+  }
+}
+
+void raceHeader(Race& race) {
+  printAt(race, 11, 22, race.trackName, 7, 1);
+  printAt(race, 11, 42, fmtUsing("###", {race.raceLaps * 2.5}), 7, 1);
+  printAt(race, 11, 52, fmtUsing("##", {static_cast<double>(race.temperature)}), 7, 1);
+  printAt(race, 11, 62, fmtUsing("##", {static_cast<double>(race.rainChance)}), 7, 1);
+  printAt(race, 13, 17, race.yearText, 0, 7);
+}
+
+void ceremony(Race& race) {
+  saveScreen(race);
+  pf::PlayTune("MfMnT80O1MND8G6B16>mlD2D8E8D6<B16A4E2");
+  for (int row = 27; row >= 1; --row) {
+    for (int k = 0; k < 10; ++k) {
+      delayTicks(0);
+      const int fg = intFloor(rnd() * 6) + 1;
+      const int bg = intFloor(rnd() * 7) + 7;
+      const int col = roundEven(40 - rnd() * (27 - row));
+      printAt(race, row, col, std::string(1, static_cast<char>(233)), fg, bg);
+    }
+  }
+  delayTicks(20);
+  restoreScreen(race);
+}
+
+void paceLap(Race& race) {
+  Cars& c = race.cars;
+  for (int i = 1; i <= race.fieldSize; ++i) c.paceDistance[at(i)] = static_cast<i16>(c.distance[at(i)] + 10);
+  for (int step = 0; step < 5; ++step) {
+    eraseTrack(race);
+    for (int i = 1; i <= race.fieldSize; ++i) {
+      c.paceDistance[at(i)] = static_cast<i16>(c.paceDistance[at(i)] + 10);
+      c.segment[at(i)] = static_cast<i16>(c.paceDistance[at(i)] % kSegmentsPerLap);
+      c.lane[at(i)] = static_cast<i16>(gridLane(i));
+      drawCar(race, i, c.lane[at(i)]);
+    }
+    raceDelay(race, 25);
+  }
+}
+
+void discardMakes(Race& race) {
+  for (auto& name : race.cars.engineName) name.clear();
+  for (auto& name : race.cars.chassisName) name.clear();
+}
+
+}  // namespace
+
+[[noreturn]] void startMenuProgram() { pf::ChainTo("KESTRIMO"); }
+
+bool prepareRace(Race& race, const RaceChoice& choice, std::string& error) {
+  const int track = std::clamp(choice.trackItem, 1, 8);
+  const int length = std::clamp(choice.lengthItem, 1, 7);
+  const int field = std::clamp(choice.fieldItem, 1, 6);
+  Race loaded = race;
+  loaded.trackName = trimRight(kTrackItems[at(track - 1)]);
+  loaded.firstPanel = 1;
+  loaded.raceLaps = static_cast<i16>(kLengthLaps[length - 1]);
+  loaded.simulatedQualifying = choice.simulated;
+  // 4. Loading.
+  if (!loadSeasonFile(loaded, choice.simulated, error)) return false;
+  const int limit = kFieldLimit[field - 1];
+  loaded.fieldSize = static_cast<i16>(limit == 0 ? loaded.entryCount : std::min<int>(limit, loaded.entryCount));
+  // 5. Starting field.
+  if (choice.simulated) simulateQualifying(loaded);
+  computeAverageSpeed(loaded);
+  sortByStartPos(loaded);
+  computeRaceSpeeds(loaded);
+  // 6.
+  buildRiskTable(loaded);
+  // 7. Control defaults.
+  loaded.playerControl = kComputer;
+  loaded.playerCar = kNoCar;
+  loaded.watchedCar = loaded.cars.carNumber[1];
+  loaded.watchedDriver = loaded.cars.driverName[1];
+  loaded.watchedSlot = 1;
+  // 8.
+  drawWeather(loaded);
+  assignComputerSetups(loaded);
+  race = std::move(loaded);
+  return true;
+}
+
+void placeGrid(Race& race) {
+  Cars& c = race.cars;
+  for (int i = 1; i <= race.fieldSize; ++i) {
+    const int r = (i - 1) / 3;
+    c.distance[at(i)] = static_cast<i16>(-r);
+    c.segment[at(i)] = static_cast<i16>((60 - r) % 60);
+    c.lane[at(i)] = static_cast<i16>(gridLane(i));
+    drawCar(race, i, c.lane[at(i)]);
+  }
+}
+
+bool setupBatchRace(Race& race, const RaceChoice& choice, std::string& error) {
+  race.batchMode = true;
+  if (!prepareRace(race, choice, error)) return false;
+  placeGrid(race);
+  race.mechReport = "No mechanical problems reported";
+  blockOuterLane(race);
+  discardMakes(race);
+  return true;
+}
+
+RaceChoice chooseRace(Race& race) {
+  // 1., 2.
+  showTitle(race);
+  askYear(race);
+  // 3. The four selectors.
+  RaceChoice choice;
+  choice.trackItem = selectorChoice(race, "Race location >>>", 29, 28, kTrackItems, 29, 46);
+  choice.lengthItem = selectorChoice(race, "Length [miles] >>>", 31, 27, kLengthItems, 31, 46);
+  choice.fieldItem = selectorChoice(race, " Size of field >>>", 33, 27, kFieldItems, 33, 45);
+  choice.simulated = selectorChoice(race, "Qualifications >>>", 35, 27, kQualItems, 35, 46) == 2;
+  return choice;
+}
+
+void startOnTrack(Race& race) {
+  // 10., 11.
+  raceHeader(race);
+  placeGrid(race);
+  // 12.
+  race.mechReport = "No mechanical problems reported";
+  printAt(race, 2, 5, "Welcome Race Fans! [press any key to begin]", 15, 6);
+  flushKeys();
+  pf::KeyWait();
+  // 13.
+  if (race.trackName == "Indianapolis") ceremony(race);
+  // 14. The start.
+  clearMessageLine(race, 14, 6);
+  printAt(race, 2, 5, "Gentlemen, start your engines!", 15, 6);
+  delayTicks(20);
+  paceLap(race);
+  printAt(race, 2, 5,
+          fmtUsing("The ### mile race at & is under way_!", {race.raceLaps * 2.5, race.trackName}), 14,
+          6);
+  delayTicks(20);
+  blockOuterLane(race);
+  eraseTrack(race);
+  for (int slot = 1; slot <= race.fieldSize; ++slot) {
+    if (race.cars.carNumber[at(slot)] == race.watchedCar) {
+      race.curCar = static_cast<i16>(slot);
+      driverPanel(race);
+      break;
+    }
+  }
+  discardMakes(race);
+}
+
+void runSetup(Race& race) {
+  const RaceChoice choice = chooseRace(race);
+  // 4. to 8.
+  std::string error;
+  if (!prepareRace(race, choice, error)) {
+    // The file was damaged after its year was accepted: say so and leave.
+    refuseSeasonFile(race, error);
+    startMenuProgram();
+  }
+  // 9.
+  showStatusPanel(race);
+  startOnTrack(race);
+  runRace(race);
+}
+
+}  // namespace vantro

@@ -28,6 +28,14 @@ void placeGrid(Race& race);
 // closed outer lane. Sets batchMode. Then simulateRace (race_loop.h).
 bool setupBatchRace(Race& race, const RaceChoice& choice, std::string& error);
 
+// Steps 1 to 3: title, year (until a season file loads), the four selectors.
+// An empty or zero year leaves for the season manager.
+RaceChoice chooseRace(Race& race);
+
+// Steps 10 to 14 up to the race: header, grid, welcome (waits for a key), the
+// Indianapolis ceremony, the pace lap, the closed outer lane.
+void startOnTrack(Race& race);
+
 // The whole interactive setup and race; never returns normally.
 void runSetup(Race& race);
 

@@ -1,5 +1,10 @@
 #include "race/vantro.h"
 
 #include "race/race_state.h"
+#include "race/setup.h"
 
-int runVantro() { return 0; }
+int runVantro() {
+  vantro::Race race;
+  vantro::runSetup(race);
+  return 0;
+}
