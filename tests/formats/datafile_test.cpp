@@ -1,6 +1,9 @@
 #include "toolkit/datafile.h"
 
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
@@ -259,6 +262,29 @@ TEST(SafeWrite, ExclusiveCreationNeverReplaces) {
   EXPECT_EQ(WriteFileExclusive(target, "other\r\n"), DataFileStatus::Exists);
   EXPECT_EQ(dir.read("box1965.1"), "results\r\n");
   EXPECT_EQ(dir.count(), 1);
+}
+
+// A writer killed at any moment leaves the old file or the new one whole.
+TEST(SafeWrite, AKilledWriterNeverLeavesATornFile) {
+  TempFolder dir;
+  const std::string target = dir.file("pd1965");
+  const std::string a(1 << 20, 'a'), b(1 << 19, 'b');
+  ASSERT_EQ(WriteFileSafely(target, a), DataFileStatus::Ok);
+  std::mt19937 gen(7);
+  std::uniform_int_distribution<int> delay(0, 20000);
+  for (int round = 0; round < 15; ++round) {
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      for (int i = 0;; ++i) WriteFileSafely(target, i % 2 ? a : b);
+    }
+    usleep(static_cast<useconds_t>(delay(gen)));
+    kill(child, SIGKILL);
+    int status = 0;
+    waitpid(child, &status, 0);
+    std::string now = dir.read("pd1965");
+    EXPECT_TRUE(now == a || now == b) << "round " << round << ": " << now.size() << " bytes";
+  }
 }
 
 }  // namespace

@@ -1,6 +1,9 @@
 #include "formats/season_file.h"
 
+#include <unistd.h>
+
 #include <cmath>
+#include <random>
 
 #include <gtest/gtest.h>
 
@@ -235,6 +238,37 @@ TEST(SeasonFile, DamagedFilesAreRefusedWithFileAndLine) {
   EXPECT_EQ(formats::readEntryCount(dir.file("RACE1965")), -4);
 }
 
+// Random damage to a sound file: every outcome is a whole season or a
+// message naming the file, never anything in between.
+TEST(SeasonFile, RandomDamageLoadsWholeOrNotAtAll) {
+  TempFolder dir;
+  std::mt19937 gen(2024);
+  for (int round = 0; round < 2000; ++round) {
+    std::string bytes = kTwoEntries;
+    int edits = 1 + static_cast<int>(gen() % 4);
+    for (int k = 0; k < edits; ++k) {
+      std::size_t at = gen() % bytes.size();
+      switch (gen() % 3) {
+        case 0: bytes[at] = static_cast<char>(gen() % 256); break;
+        case 1: bytes.erase(at, 1 + gen() % 20); break;
+        case 2: bytes.insert(at, std::string(1 + gen() % 300, static_cast<char>(gen() % 256))); break;
+      }
+      if (bytes.empty()) bytes = "\n";
+    }
+    dir.write("RACE1965", bytes);
+    SeasonFile s;
+    std::string error;
+    if (formats::readSeasonFile(dir.file("RACE1965"), s, error)) {
+      EXPECT_TRUE(error.empty());
+      EXPECT_GE(s.entries.size(), 1u);
+      EXPECT_TRUE(formats::isSafeYearText(s.yearText));
+    } else {
+      EXPECT_EQ(error.rfind("RACE1965", 0), 0u) << error;
+      EXPECT_TRUE(s.entries.empty());
+    }
+  }
+}
+
 TEST(SeasonFile, SafeYearTexts) {
   const struct {
     const char* year;
@@ -244,6 +278,18 @@ TEST(SeasonFile, SafeYearTexts) {
                {"C:", false},  {"19\t65", false}, {"19\x7f", false}, {"\xe9t\xe9", false}};
   for (const auto& c : cases) EXPECT_EQ(formats::isSafeYearText(c.year), c.safe) << c.year;
   EXPECT_EQ(formats::seasonFileBaseName("1965"), "RACE1965");
+}
+
+TEST(SeasonFile, NamesResolveWithoutRegardToCase) {
+  TempFolder dir;
+  dir.write("race1965", "x");
+  std::string back = std::filesystem::current_path().string();
+  ASSERT_EQ(chdir(dir.path.c_str()), 0);
+  std::string found = formats::seasonFileName("1965");
+  std::string fresh = formats::seasonFileName("1977");
+  ASSERT_EQ(chdir(back.c_str()), 0);
+  EXPECT_EQ(found, "race1965");
+  EXPECT_EQ(fresh, "RACE1977");
 }
 
 }  // namespace
