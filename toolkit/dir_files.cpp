@@ -1,0 +1,103 @@
+#include "toolkit/dir_files.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+
+#include "platform/platform.h"
+#include "toolkit/error_state.h"
+#include "toolkit/files_internal.h"
+
+namespace tkfiles {
+
+bool CheckName(const std::string& name) {
+  if (name.empty() || name.size() > kMaxNameLength || name.find('\0') != std::string::npos) {
+    SetErrorCode(errcode::kBadFileName);
+    return false;
+  }
+  return true;
+}
+
+bool CheckFolder(const std::string& name) {
+  auto slash = name.find_last_of('/');
+  if (slash == std::string::npos || slash == 0) return true;
+  struct stat st{};
+  if (::stat(name.substr(0, slash).c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+    SetErrorCode(errcode::kPathNotFound);
+    return false;
+  }
+  return true;
+}
+
+std::string Resolve(const std::string& name) { return pf::ResolveName(name); }
+
+}  // namespace tkfiles
+
+namespace {
+std::vector<pf::DirEntry> PlainMatches(const std::string& pattern) {
+  std::vector<pf::DirEntry> found = pf::ListFiles(pattern);
+  std::erase_if(found, [](const pf::DirEntry& e) { return e.directory; });
+  return found;
+}
+
+bool StartSearch(const std::string& pattern) {
+  ClearErrorCode();
+  return tkfiles::CheckName(pattern) && tkfiles::CheckFolder(pattern);
+}
+}  // namespace
+
+bool FileExists(const std::string& name) {
+  if (!StartSearch(name)) return false;
+  return !PlainMatches(name).empty();
+}
+
+int CountFiles(const std::string& pattern) {
+  if (!StartSearch(pattern)) return 0;
+  return static_cast<int>(PlainMatches(pattern).size());
+}
+
+void ListFiles(std::vector<std::string>& names) {
+  ClearErrorCode();
+  if (names.empty()) {
+    SetErrorCode(errcode::kBadFileName);
+    return;
+  }
+  const std::string pattern = names[0];
+  if (!tkfiles::CheckName(pattern) || !tkfiles::CheckFolder(pattern)) return;
+  std::vector<pf::DirEntry> found = PlainMatches(pattern);
+  if (found.empty()) {
+    SetErrorCode(errcode::kFileNotFound);
+    return;
+  }
+  std::size_t slot = 1;
+  for (const pf::DirEntry& e : found) {
+    if (slot >= names.size()) return;
+    std::string& element = names[slot++];
+    if (element.size() < 12) {
+      SetErrorCode(errcode::kBufferTooSmall);
+      return;
+    }
+    std::string name = e.name.substr(0, 12);
+    std::fill(element.begin(), element.end(), ' ');
+    element.replace(0, name.size(), name);
+  }
+}
+
+void KillFile(const std::string& name) {
+  ClearErrorCode();
+  if (!tkfiles::CheckName(name) || !tkfiles::CheckFolder(name)) return;
+  const std::string path = tkfiles::Resolve(name);
+  struct stat st{};
+  if (::lstat(path.c_str(), &st) != 0) {
+    SetErrorCode(ErrorCodeFromErrno(errno));
+    return;
+  }
+  // DOS refuses to delete a read-only file or a directory.
+  if (S_ISDIR(st.st_mode) || pf::IsReadOnly(path)) {
+    SetErrorCode(errcode::kAccessDenied);
+    return;
+  }
+  if (::unlink(path.c_str()) != 0) SetErrorCode(ErrorCodeFromErrno(errno));
+}

@@ -1,0 +1,18 @@
+// The one-line field editor: edits a field in place on the screen with
+// insert and overtype modes, cursor moves, Del, Alt+C (clear) and Alt+R
+// (restore), optional upper-casing and a numeric-only filter.
+#pragma once
+
+#include <string>
+
+// text: in/out, its size is the field width; on exit every character of the
+//   field, trailing blanks included.
+// length: out, the length without trailing blanks.
+// key: in, 1 = continue the previous field where its cursor was, 2 = continue
+//   it with the cursor at `col` (clamped into the field), anything else = a
+//   new field; out, the key code that ended editing.
+// numeric: only 0-9 + - . E e are taken. upper: a-z entered in upper case.
+// The field's cells get editAttr while editing and exitAttr afterwards. The
+// cursor shows insert mode as a block (tall) and overtype as an underline.
+void EditField(std::string& text, int& length, int& key, bool numeric, bool upper, int exitAttr,
+               int editAttr, int row, int col);

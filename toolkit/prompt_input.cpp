@@ -1,0 +1,119 @@
+#include "toolkit/prompt_input.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include "platform/platform.h"
+#include "toolkit/rounding.h"
+#include "toolkit/text_output.h"
+
+namespace {
+constexpr std::size_t kMaxLine = 255;
+
+std::string_view Trim(std::string_view s) {
+  while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
+  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
+  return s;
+}
+
+void Redo(std::string_view prompt, bool questionMark) {
+  PrintLine("Redo from start");
+  Print(prompt);
+  if (questionMark) Print("? ");
+}
+}  // namespace
+
+// The echo stays on the prompt's row: the room is what is left of it.
+static std::string ReadLineHere() {
+  const int row = PrintRow(), col = PrintCol();
+  const std::size_t room = std::min<std::size_t>(kMaxLine, static_cast<std::size_t>(pf::kColumns - col + 1));
+  std::string line;
+  for (;;) {
+    pf::SetCursorPos(row, col + static_cast<int>(std::min(line.size(), room - 1)));
+    int k = pf::KeyWait();
+    if (k == pf::key::Enter) break;
+    if (k == pf::key::Backspace || k == 127) {
+      if (line.empty()) continue;
+      line.pop_back();
+      PrintAt(row, col + static_cast<int>(line.size()), " ");
+    } else if (k == pf::key::Esc) {
+      PrintAt(row, col, std::string(line.size(), ' '));
+      line.clear();
+    } else if (k >= 32 && k <= 255 && line.size() < room) {
+      PrintAt(row, col + static_cast<int>(line.size()), std::string(1, static_cast<char>(k)));
+      line += static_cast<char>(k);
+    }
+  }
+  Locate(row, col + static_cast<int>(std::min(line.size(), room - 1)));
+  NewLine();
+  return line;
+}
+
+std::string InputLine(std::string_view prompt, bool questionMark) {
+  Print(prompt);
+  if (questionMark) Print("? ");
+  return ReadLineHere();
+}
+
+std::string InputText(std::string_view prompt, int width, bool questionMark, bool refuseComma) {
+  std::string line = InputLine(prompt, questionMark);
+  while (refuseComma && line.find(',') != std::string::npos) {
+    Redo(prompt, questionMark);
+    line = ReadLineHere();
+  }
+  std::string text(Trim(line));
+  if (width > 0) text.resize(static_cast<std::size_t>(width), ' ');
+  return text;
+}
+
+bool ParseInputNumber(std::string_view text, double& value) {
+  std::string_view s = Trim(text);
+  if (s.empty()) {
+    value = 0;
+    return true;
+  }
+  std::size_t i = 0;
+  if (s[i] == '+' || s[i] == '-') ++i;
+  std::size_t digits = 0, points = 0;
+  for (; i < s.size() && ((s[i] >= '0' && s[i] <= '9') || s[i] == '.'); ++i)
+    (s[i] == '.') ? ++points : ++digits;
+  if (digits == 0 || points > 1) return false;
+  std::string num(s.substr(0, i));
+  if (i < s.size() && (s[i] == 'E' || s[i] == 'e' || s[i] == 'D' || s[i] == 'd')) {
+    std::size_t j = i + 1;
+    if (j < s.size() && (s[j] == '+' || s[j] == '-')) ++j;
+    std::size_t expDigits = 0;
+    while (j < s.size() && s[j] >= '0' && s[j] <= '9') ++j, ++expDigits;
+    if (expDigits == 0) return false;
+    num += 'e';
+    num += s.substr(i + 1, j - i - 1);
+    i = j;
+  }
+  if (i != s.size()) return false;
+  char* end = nullptr;
+  double v = std::strtod(num.c_str(), &end);
+  if (!std::isfinite(v)) return false;
+  value = v;
+  return true;
+}
+
+double InputNumber(std::string_view prompt, bool questionMark) {
+  std::string line = InputLine(prompt, questionMark);
+  double v = 0;
+  while (!ParseInputNumber(line, v)) {
+    Redo(prompt, questionMark);
+    line = ReadLineHere();
+  }
+  return v;
+}
+
+int InputInteger(std::string_view prompt, bool questionMark) {
+  std::string line = InputLine(prompt, questionMark);
+  double v = 0;
+  while (!ParseInputNumber(line, v) || RoundHalfEven(v) < -32768 || RoundHalfEven(v) > 32767) {
+    Redo(prompt, questionMark);
+    line = ReadLineHere();
+  }
+  return ToInt16(v);
+}
