@@ -83,6 +83,7 @@ std::int64_t realMonotonicMicros();
 double realSecondsSinceMidnight();
 Date realToday();
 std::uint32_t realTicks();
+std::int64_t realMicrosAtTick(std::uint32_t tick);
 bool realPrinterReady();
 bool realPrinterSend(std::string_view bytes, bool raw);
 // Full path of a program beside the running executable; empty (and `why`

@@ -53,3 +53,14 @@ std::uint32_t realTicks() {
 }
 
 }  // namespace pf::detail
+
+namespace pf::detail {
+
+// Monotonic time at which the tick counter reaches `tick`.
+std::int64_t realMicrosAtTick(std::uint32_t tick) {
+  const TickBase& b = tickBase();
+  double seconds = static_cast<double>(tick) / kTicksPerSecond - b.midnightSeconds;
+  return b.micros + static_cast<std::int64_t>(std::ceil(seconds * 1e6));
+}
+
+}  // namespace pf::detail
