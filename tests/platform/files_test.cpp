@@ -1,0 +1,117 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "platform/platform.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(Wildcard, EightDotThreeRules) {
+  struct Case {
+    const char* pattern;
+    const char* name;
+    bool match;
+  };
+  const Case cases[] = {
+      {"box????.*", "box1990.1", true},
+      {"box????.*", "box1990.12", true},
+      {"box????.*", "BOX1990.3", true},
+      {"box????.*", "box19901.1", false},
+      {"box????.*", "box199", true},     // '?' also matches the end of the name
+      {"box????.*", "grid1990", false},
+      {"GRID????.*", "grid1990", true},
+      {"GRID????.*", "GRID1990", true},
+      {"GRID????.*", "grid19901", false},
+      {"RACE????.*", "RACE90", true},
+      {"RACE????.*", "race1990", true},
+      {"RACE????.*", "RACE1990.BAK", true},
+      {"RACE1990", "race1990", true},
+      {"RACE1990", "RACE1990.txt", false},  // no extension in the pattern: none in the name
+      {"*.*", "anything.x", true},
+      {"*.*", "noext", true},
+      {"*", "noext", true},
+      {"*.SCR", "title.scr", true},
+      {"*.SCR", "title.scrx", false},
+      {"pts????.*", "pts1990", true},
+      {"pd1990", "pd19901", false},
+      {"a?c", "abc", true},
+      {"a?c", "ac", false},
+      {"*.*", ".", false},
+      {"*.*", "..", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(pf::WildcardMatch(c.pattern, c.name), c.match) << c.pattern << " vs " << c.name;
+}
+
+class DirTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("tarvex_files_" + std::to_string(getpid()));
+    fs::remove_all(dir_);
+    fs::create_directories(dir_ / "sub");
+    old_ = fs::current_path();
+    fs::current_path(dir_);
+  }
+  void TearDown() override {
+    fs::current_path(old_);
+    fs::remove_all(dir_);
+  }
+  static void write(const std::string& name, const std::string& text) {
+    std::ofstream(name, std::ios::binary) << text;
+  }
+  fs::path dir_, old_;
+};
+
+TEST_F(DirTest, ListsMatchingRegularFilesSortedWithoutRegardToCase) {
+  write("box1990.2", "22");
+  write("BOX1990.1", "1");
+  write("box1990.10", "1010");
+  write("grid1990", "g");
+  fs::create_directory("box1991.1");  // a directory never matches
+  std::vector<pf::DirEntry> got = pf::ListFiles("box????.*");
+  ASSERT_EQ(got.size(), 3u);
+  EXPECT_EQ(got[0].name, "BOX1990.1");
+  EXPECT_EQ(got[1].name, "box1990.10");
+  EXPECT_EQ(got[2].name, "box1990.2");
+  EXPECT_EQ(got[1].size, 4);
+  write("sub/RACE90", "r");
+  std::vector<pf::DirEntry> sub = pf::ListFiles("sub/race????.*");
+  ASSERT_EQ(sub.size(), 1u);
+  EXPECT_EQ(sub[0].name, "RACE90");
+  int error = 0;
+  EXPECT_TRUE(pf::ListFiles("nowhere/*.*", error).empty());
+  EXPECT_EQ(error, ENOENT);
+  EXPECT_TRUE(pf::ListFiles("zzz*.*", error).empty());
+  EXPECT_EQ(error, 0);
+}
+
+TEST_F(DirTest, ResolvesNamesThatDifferOnlyInCase) {
+  write("RACE1990", "x");
+  EXPECT_EQ(pf::ResolveName("race1990"), "RACE1990");
+  EXPECT_EQ(pf::ResolveName("RACE1990"), "RACE1990");
+  EXPECT_EQ(pf::ResolveName("race1991"), "race1991");  // nothing there: the name as given
+  write("sub/Grid1990", "x");
+  EXPECT_EQ(pf::ResolveName("sub/GRID1990"), "sub/Grid1990");
+  // An exact match wins over a case variant.
+  write("race1990", "y");
+  EXPECT_EQ(pf::ResolveName("race1990"), "race1990");
+}
+
+TEST_F(DirTest, ReadOnlyComesFromTheModeBits) {
+  write("ro", "x");
+  write("rw", "x");
+  chmod("ro", 0444);
+  EXPECT_TRUE(pf::IsReadOnly("ro"));
+  EXPECT_FALSE(pf::IsReadOnly("rw"));
+  EXPECT_FALSE(pf::IsReadOnly("missing"));
+  std::vector<pf::DirEntry> got = pf::ListFiles("r?");
+  ASSERT_EQ(got.size(), 2u);
+  EXPECT_TRUE(got[0].readOnly);
+  EXPECT_FALSE(got[1].readOnly);
+}
+
+}  // namespace
