@@ -1,8 +1,82 @@
-// Placeholder until its owner lands the real code.
 #include "race/driver_panel.h"
+
+#include "race/player_car.h"
+#include "race/race_screen.h"
+#include "race/race_util.h"
+#include "race/season.h"
 
 namespace vantro {
 
-void driverPanel(Race&) {}
+namespace {
+
+std::size_t at(int slot) { return static_cast<std::size_t>(slot); }
+
+constexpr int kFg = 14, kBg = 6;
+constexpr int kBlinkFg = 30;
+
+std::string numberAndName(const Race& race, int slot) {
+  const Cars& c = race.cars;
+  return fmtUsing("## &", {static_cast<double>(c.carNumber[at(slot)]), padTo(c.driverName[at(slot)], 19)});
+}
+
+}  // namespace
+
+std::string panelGapText(const Race& race, int slot) {
+  const Cars& c = race.cars;
+  const auto s = at(slot);
+  const std::string dashes = "-----------";
+  if (c.outOfRace[s] == 1 || c.pitTurns[s] > 0 || c.lapsDone[1] < 1) return dashes;
+  // Ahead of us for a chaser, behind us for the leader; wide arithmetic,
+  // since gap * turns overflows 16 bits in a long race.
+  const int self = slot == 1 ? 1 : slot;
+  const int other = slot == 1 ? 2 : slot - 1;
+  const double diff = slot == 1 ? static_cast<double>(c.distance[1]) - c.distance[at(other)]
+                                : static_cast<double>(c.distance[at(other)]) - c.distance[s];
+  const double base = c.distance[at(self)];
+  if (base <= 0) return dashes;  // no distance run: no rate to turn into seconds
+  return fmtUsing("####.# sec.", {diff * race.turnCount / base * 15.12});
+}
+
+std::string panelMechReport(const Race& race, int slot) {
+  const Cars& c = race.cars;
+  const auto s = at(slot);
+  std::string report = race.conditionWord + " - no major problems";
+  if (c.carCondition[s] == 5) report = " Car running poorly";
+  if (c.troubleLevel[s] > 1) report = "Major mechanical trouble";
+  if (c.outOfRace[s] == 1) report = padTo(c.carStatus[s], 15) + "[out of race]";
+  return padTo(report, 35);
+}
+
+void driverPanel(Race& race) {
+  const Cars& c = race.cars;
+  const int slot = race.curCar;
+  const auto s = at(slot);
+  if (slot < 1 || slot > race.fieldSize) return;
+  carLabels(race);
+  const bool out = c.outOfRace[s] == 1;
+  const bool pitting = c.pitTurns[s] > 0;
+  printAt(race, 38, 13, numberAndName(race, slot), kFg, kBg);
+  printAt(race, 40, 12, fmtUsing("##", {static_cast<double>(slot)}), kFg, kBg);
+  printAt(race, 38, 46, race.styleWord, kFg, kBg);
+  if (race.cautionTurns == 0) printAt(race, 38, 59, race.setupWord, kFg, kBg);
+  printAt(race, 38, 77, race.playerControl == kManual ? "No " : "Yes", kFg, kBg);
+  printAt(race, 40, 77, fmtUsing("###", {static_cast<double>(c.lapsDone[s])}), kFg, kBg);
+  // The neighbour: the car ahead, or for the leader the car behind.
+  std::string neighbour;
+  if (slot != 1) {
+    neighbour = pitting ? "Pit stop              " : numberAndName(race, slot - 1);
+  } else {
+    neighbour = pitting ? "Pit stop           " : numberAndName(race, 2);
+  }
+  printAt(race, 40, 50, neighbour, kFg, kBg);
+  printAt(race, 40, 25, panelGapText(race, slot), kFg, kBg);
+  if (!out) {
+    const double fuelShare = race.fuelCapacity > 0 ? c.fuel[s] / (race.fuelCapacity / 100.0) : 0.0;
+    printAt(race, 42, 21, fmtUsing("###%", {fuelShare}), c.fuel[s] < 4 ? kBlinkFg : kFg, kBg);
+    printAt(race, 42, 9, fmtUsing("###%", {c.carStamina[s] / 36.0}), c.carStamina[s] < 70 ? kBlinkFg : kFg, kBg);
+  }
+  race.mechReport = panelMechReport(race, slot);
+  printAt(race, 42, 45, race.mechReport, kFg, kBg);
+}
 
 }  // namespace vantro

@@ -1,9 +1,166 @@
-// Placeholder until its owner lands the real code.
 #include "race/pit_stops.h"
+
+#include "race/incidents.h"
+#include "race/player_car.h"
+#include "race/race_screen.h"
+#include "race/race_util.h"
+#include "race/season.h"
+#include "screen/scrndisp.h"
 
 namespace vantro {
 
-void pitDecision(Race&) {}
-void pitStopTurn(Race&) {}
+namespace {
+
+std::size_t at(int slot) { return static_cast<std::size_t>(slot); }
+
+bool inPits(const Cars& c, std::size_t s) { return c.pitTurns[s] > 0; }
+bool isOut(const Cars& c, std::size_t s) { return c.outOfRace[s] == 1; }
+
+// Whether a computer car wants a stop by the automatic rules.
+bool wantsStop(Race& race, int slot) {
+  const Cars& c = race.cars;
+  const auto s = at(slot);
+  bool request = false;
+  if (c.lapsDone[s] < race.raceLaps - 20) {
+    if (race.cautionTurns == 0) {
+      if (c.carCondition[s] == 5 && rnd() < 0.1) request = true;
+      if (c.carStamina[s] < 70) request = true;
+      if (c.fuel[s] < 4) request = true;
+    } else {
+      // A yellow is the cheap time to stop: the thresholds are wider.
+      if (c.carStamina[s] < 600) request = true;
+      if (c.fuel[s] < 12) request = true;
+      if (c.carCondition[s] == 5) request = true;
+    }
+  } else {
+    const int lapsToGo = race.raceLaps - c.lapsDone[s];
+    if (c.fuel[s] < lapsToGo * 1.25) request = true;
+    if (c.troubleLevel[s] > 1) request = true;
+    if (c.carCondition[s] == 5 && slot > 10) request = true;
+    if (c.carStamina[s] < lapsToGo) request = true;
+  }
+  return request;
+}
+
+// Setups of a computer car at its stop: the weather, then late in the race
+// by the laps it is behind the leader.
+void computerSetup(Race& race, int slot) {
+  Cars& c = race.cars;
+  const auto s = at(slot);
+  if (rnd() < 0.1 || c.carCondition[s] > 3) {
+    int setup = kBalanced;
+    if (race.temperature < 66) ++setup;
+    if (race.temperature > 84) --setup;
+    if (setup < kStamina) setup = kStamina;
+    if (setup > kSpeed) setup = kSpeed;
+    c.carSetup[s] = static_cast<i16>(setup);
+  }
+  if (c.lapsDone[s] > 175 - race.rainChance) {
+    const int behind = c.lapsDone[1] - c.lapsDone[s];
+    c.carSetup[s] = static_cast<i16>(behind <= 1 ? kSpeed : behind <= 4 ? kBalanced : kStamina);
+  }
+}
+
+void pitMessage(Race& race, const std::string& text) { showMessage(race, text, 14, 6); }
+
+}  // namespace
+
+void pitDecision(Race& race) {
+  Cars& c = race.cars;
+  const int slot = race.curCar;
+  const auto s = at(slot);
+  if (slot < 1 || slot > race.fieldSize || isOut(c, s)) return;
+  // 1. Trouble always brings the car in; the stop is as long as the trouble.
+  if (c.troubleLevel[s] > 1) c.pitRequest[s] = c.troubleLevel[s];
+  // 2. The computer's own reasons, never for the user's car.
+  if (c.carNumber[s] != race.playerCar && c.pitRequest[s] == 0 && wantsStop(race, slot)) {
+    c.pitRequest[s] = 1;
+  }
+  // 3. A running car holds back the cars behind it under caution next turn.
+  if (!inPits(c, s)) cautionAt(race, c.segment[s]) = 1;
+  // 4. Pit entry: the car stopped less than one move short of segment 51.
+  if (c.pitRequest[s] > 0 && c.segment[s] < kPitEntrySegment &&
+      c.segment[s] >= kPitEntrySegment - c.lastMove[s] && c.pitTurns[s] <= 0) {
+    int turns = c.pitRequest[s] + 1;
+    if (race.raceYear < 1975) turns += 2;
+    c.pitTurns[s] = static_cast<i16>(turns);
+    c.pitRequest[s] = 0;
+    c.pitStops[s] = static_cast<i16>(c.pitStops[s] + 1);
+    c.moveAdjust[s] = static_cast<i16>(52 - c.segment[s] - c.driverClass[s] + intFloor(rnd() * 3));
+    if (slot == 1) raceMessage(race, trimRight(c.driverName[s]) + " has pulled in for a pit stop.", 14, 6);
+  }
+}
+
+void playerPitWork(Race& race) {
+  saveScreen(race);
+  if (!race.batchMode) {
+    int status = 0;
+    ShowLibraryScreen("PITstop", race.screenLib, 0, race.screenFlags, status);
+  }
+  race.textFg = 15;  // the dialog's colour
+  race.textBg = 5;
+  race.pitCalled = 0;
+  pitDialog(race);
+  restoreScreen(race);
+}
+
+void pitStopTurn(Race& race) {
+  Cars& c = race.cars;
+  const int slot = race.curCar;
+  const auto s = at(slot);
+  // 1., 2. Every pit turn lifts a poor car to good and fills the tank.
+  if (c.carCondition[s] == 5) c.carCondition[s] = 3;
+  c.pitRequest[s] = 0;
+  c.fuel[s] = race.fuelCapacity;
+  // 3. The trouble owed becomes repair time.
+  if (c.troubleLevel[s] > 0) {
+    c.pitTurns[s] = static_cast<i16>(c.pitTurns[s] + c.troubleLevel[s]);
+    c.troubleLevel[s] = 0;
+  }
+  if (c.carNumber[s] == race.playerCar) {
+    // 4. The user decides tyres and setup, but only on a stop the user called.
+    if (race.pitCalled == 1) playerPitWork(race);
+  } else {
+    // 5. The computer's crew.
+    if (c.carStamina[s] < 1801) {
+      c.carStamina[s] = 3600;
+      c.pitTurns[s] = static_cast<i16>(c.pitTurns[s] + 1);
+    }
+    computerSetup(race, slot);
+    rollCondition(race, slot);
+  }
+  // 6. Stall.
+  const float crewRisk = risk(race, c.driverClass[s] + 4);
+  if (intFloor(static_cast<float>(rnd()) * crewRisk) == 10) {
+    c.outOfRace[s] = 1;
+    setCarStatus(race, slot, "Stalled");
+    c.pitTurns[s] = 0;
+    pitMessage(race, trimRight(c.driverName[s]) + " is out of his car - his day is finished.");
+    raceTone(race, 1000, 0.3);
+    raceDelay(race, race.messageDelay);
+    return;
+  }
+  // 7. Crew progress.
+  if (intFloor(rnd() * 100) < 96 - 5 * c.driverClass[s]) c.pitTurns[s] = static_cast<i16>(c.pitTurns[s] - 1);
+  // 8. Delay.
+  if (intFloor(static_cast<float>(rnd()) * crewRisk) == 23) {
+    pitMessage(race, "They're still working on " + trimRight(c.driverName[s]) + "'s car");
+    c.pitTurns[s] = static_cast<i16>(c.pitTurns[s] + intFloor(rnd() * 20) + 5);
+    raceDelay(race, race.messageDelay);
+  }
+  // 9. Status.
+  setCarStatus(race, slot, "Pit stop");
+  const int box = c.startPos[s];
+  const int boxFg = 15;
+  const int boxBg = (box % 3) * 2;
+  if (c.pitTurns[s] <= 0) {
+    setCarStatus(race, slot, "Running");
+    rollCondition(race, slot);
+  }
+  // 10. The number in its pit box: odd starting positions on row 27, even on
+  // row 28, two columns apart from column 18.
+  printAt(race, 28 - (box % 2), (box / 2) * 2 + 18, fmtUsing("##", {static_cast<double>(c.carNumber[s])}), boxFg,
+          boxBg);
+}
 
 }  // namespace vantro
