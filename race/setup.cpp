@@ -66,7 +66,6 @@ void refuseYear(Race& race) {
   pf::Beep();
   printAt(race, 27, 26, "NO RACE THAT YEAR!         ", 15, 0);
   pf::KeyWaitFor(2.0);
-  flushKeys();
 }
 
 // A damaged season file: what is wrong and where, under the prompt.
@@ -75,7 +74,6 @@ void refuseSeasonFile(Race& race, const std::string& error) {
   const std::string line = padTo(error + "  [press any key]", 78);
   printAt(race, 29, 2, line, 14, 0);
   pf::KeyWaitFor(30.0);
-  flushKeys();
   printAt(race, 29, 2, std::string(78, ' '), 15, 0);
 }
 
@@ -224,7 +222,6 @@ void startOnTrack(Race& race) {
   // 12.
   race.mechReport = "No mechanical problems reported";
   printAt(race, 2, 5, "Welcome Race Fans! [press any key to begin]", 15, 6);
-  flushKeys();
   pf::KeyWait();
   // 13.
   if (race.trackName == "Indianapolis") ceremony(race);
