@@ -21,6 +21,7 @@ struct State {
   std::int64_t startMicros = 0;
   std::uint64_t emptyPolls = 0;
   std::uint64_t emptyTimedWaits = 0;
+  std::uint64_t clockReads = 0;  // clock reads in a row with the clock standing still
   std::vector<ToneRecord> tones;
   int beeps = 0;
   std::vector<std::string> printJobs;
@@ -41,7 +42,30 @@ std::uint32_t ticksAt(std::int64_t micros) {
 }
 
 void advanceMicros(std::int64_t d) {
-  if (d > 0) st().micros += d;
+  if (d > 0) {
+    st().micros += d;
+    st().clockReads = 0;
+  }
+}
+
+// A program that busy-waits on the clock (reading it until it changes, as
+// a calibration loop does) would spin for ever on a clock that only delays
+// move. After kSpinReads reads in a row the busy wait is taken to have
+// lasted: the clock moves on a little with every further read.
+constexpr std::uint64_t kSpinReads = 1000;
+
+void clockRead(bool tickResolution) {
+  State& s = st();
+  if (++s.clockReads <= kSpinReads) return;
+  if (tickResolution) {
+    std::uint32_t t = ticksAt(s.micros);
+    auto next = static_cast<std::int64_t>(std::ceil((static_cast<double>(t) + 1.0) / kTicksPerSecond * 1e6));
+    while (ticksAt(next) == t) ++next;
+    s.micros = next;
+  } else {
+    s.micros += 1;
+  }
+  s.clockReads = 0;
 }
 
 int takeKey() {
@@ -156,7 +180,10 @@ int hlKeyWaitFor(double seconds) {
 void hlKeyFlush() { st().keys.clear(); }
 bool hlKeyAvailable() { return !st().keys.empty(); }
 
-std::uint32_t hlTicks() { return ticksAt(st().micros); }
+std::uint32_t hlTicks() {
+  clockRead(true);
+  return ticksAt(st().micros);
+}
 
 void hlWaitNextTick() {
   hlPresent();
@@ -166,9 +193,13 @@ void hlWaitNextTick() {
   auto next = static_cast<std::int64_t>(std::ceil((static_cast<double>(t) + 1.0) / kTicksPerSecond * 1e6));
   while (ticksAt(next) == t) ++next;
   s.micros = next;
+  s.clockReads = 0;
 }
 
-std::int64_t hlMonotonicMicros() { return st().micros; }
+std::int64_t hlMonotonicMicros() {
+  clockRead(false);
+  return st().micros;
+}
 
 void hlSleepMicros(std::int64_t micros) {
   hlPresent();

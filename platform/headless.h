@@ -50,7 +50,11 @@ std::uint8_t AttrAt(int row, int col);
 std::uint8_t CharAt(int row, int col);
 std::string ScreenDump();                     // every row as UTF-8, one per line
 
-// Virtual clock.
+// Virtual clock. It moves only with delays (WaitNextTick, SleepMicros,
+// tones, timed key waits) and AdvanceSeconds, except that a busy wait on
+// the clock ends: after 1000 reads of Ticks() or MonotonicMicros() in a row
+// with the clock standing still, each further read moves it on (Ticks to
+// the next tick, MonotonicMicros by one microsecond).
 double VirtualSeconds();
 std::uint64_t TicksElapsed();                 // ticks waited since Start
 void AdvanceSeconds(double seconds);

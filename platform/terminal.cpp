@@ -162,8 +162,12 @@ Term& term() {
   return t;
 }
 
+// Signals that restore the terminal wait until a write is done, so the
+// restore never lands in the middle of an escape sequence.
 void send(const std::string& s) {
-  if (gActive) writeRaw(gTtyFd, s.data(), s.size());
+  if (!gActive) return;
+  SignalBlock block;
+  writeRaw(gTtyFd, s.data(), s.size());
 }
 
 void readSize() {

@@ -189,3 +189,26 @@ TEST(Headless, CursorStateIsKept) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Headless, BusyWaitsOnTheClockEnd) {
+  hl::Start();
+  // A calibration loop: wait for a tick boundary by reading the counter.
+  std::uint32_t t = pf::Ticks();
+  long rounds = 0;
+  while (pf::Ticks() == t) ++rounds;
+  EXPECT_EQ(pf::Ticks(), t + 1);
+  EXPECT_GT(rounds, 100);
+  std::int64_t m = pf::MonotonicMicros();
+  while (pf::MonotonicMicros() - m < 1250) {
+  }
+  EXPECT_GE(pf::MonotonicMicros() - m, 1250);
+  // A few reads do not move the clock.
+  hl::Start();
+  double v = hl::VirtualSeconds();
+  for (int i = 0; i < 100; ++i) pf::Ticks();
+  EXPECT_EQ(hl::VirtualSeconds(), v);
+}
+
+}  // namespace

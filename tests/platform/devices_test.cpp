@@ -1,0 +1,60 @@
+// The real devices behind the terminal back end: the printer setting and
+// the program path used for chaining.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "platform/console.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string slurp(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+TEST(Printer, SettingNamesAFileThatReceivesTheBytesExactly) {
+  fs::path dir = fs::temp_directory_path() / ("tarvex_lpt_" + std::to_string(getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  fs::path out = dir / "lpt1.out";
+  setenv("TARVEX_PRINTER", out.c_str(), 1);
+  EXPECT_TRUE(pf::detail::realPrinterReady());  // not there yet, but can be made
+  const std::string job1("Grid\r\n\x0c\r\n\x1b\x00\xff", 10);
+  EXPECT_TRUE(pf::detail::realPrinterSend(job1, true));
+  EXPECT_TRUE(pf::detail::realPrinterSend("second\r\n", false));
+  EXPECT_EQ(slurp(out), job1 + "second\r\n");
+
+  setenv("TARVEX_PRINTER", dir.c_str(), 1);  // a folder is no printer
+  EXPECT_FALSE(pf::detail::realPrinterReady());
+  EXPECT_FALSE(pf::detail::realPrinterSend("x", true));
+  setenv("TARVEX_PRINTER", (dir / "missing" / "lpt1").c_str(), 1);
+  EXPECT_FALSE(pf::detail::realPrinterReady());
+  unsetenv("TARVEX_PRINTER");
+  fs::remove_all(dir);
+}
+
+TEST(Chaining, ProgramsComeOnlyFromBesideTheExecutable) {
+  std::string dir = pf::ExecutableDir();
+  ASSERT_FALSE(dir.empty());
+  EXPECT_EQ(dir.back(), '/');
+  EXPECT_TRUE(fs::exists(dir + "platform_tests"));
+  std::string why;
+  EXPECT_EQ(pf::detail::programPath("VANTRO", why), dir + "VANTRO");
+  for (const char* bad : {"", ".", "..", "../VANTRO", "/bin/sh", "sub/VANTRO"}) {
+    why.clear();
+    EXPECT_EQ(pf::detail::programPath(bad, why), "") << bad;
+    EXPECT_FALSE(why.empty()) << bad;
+  }
+}
+
+}  // namespace
