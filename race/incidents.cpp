@@ -66,6 +66,13 @@ void retire(Race& race, int slot) {
   race.cars.pitStops[at(slot)] = static_cast<i16>(race.cars.pitStops[at(slot)] + 1);
 }
 
+// A car that has just turned into the pits can still run dry or be caught
+// in a pile-up. Once it is out its stop is over, so that it is never listed
+// as still running in the pits at the finish.
+void endStopOfRetiredCar(Race& race, int slot) {
+  if (race.cars.outOfRace[at(slot)] == 1) race.cars.pitTurns[at(slot)] = 0;
+}
+
 void crashNoise(Race& race) {
   for (int k = 0; k < 50; ++k) raceTone(race, 50, 0.1);
 }
@@ -166,6 +173,7 @@ void outOfFuelCheck(Race& race) {
     pause(race);
     setCarStatus(race, race.curCar, "Out of fuel");
     c.outOfRace[s] = 1;
+    endStopOfRetiredCar(race, race.curCar);
   }
 }
 
@@ -366,6 +374,7 @@ void pileupInvolvement(Race& race, int k) {
     say(race, d + " is also involved in the incident!");
     raceTone(race, 1000, 0.3);
     retire(race, k);
+    endStopOfRetiredCar(race, k);
     setCarStatus(race, k, crashText(race));
   } else if (v <= 45) {
     c.carStamina[s] = 120;

@@ -204,7 +204,9 @@ TEST_F(Incidents, RunningDryLateRetiresEarlierItLimpsIn) {
     EXPECT_EQ(race.cars.pitStops[2], 0) << "running dry is not a stop";
     EXPECT_DOUBLE_EQ(race.cars.fuel[2], 40);
     EXPECT_EQ(race.cars.troubleLevel[2], 2);
-    if (k.retires) EXPECT_EQ(race.cars.carStatus[2], "Out of fuel    ");
+    if (k.retires) {
+      EXPECT_EQ(race.cars.carStatus[2], "Out of fuel    ");
+    }
     EXPECT_EQ(messageLine().substr(0, 29), "Driver 2 has run out of fuel.");
   }
 }
@@ -511,8 +513,41 @@ TEST_F(Incidents, PileupOutcomesByDrawAndDriverClass) {
     EXPECT_EQ(race.cautionTurns, k.out ? 8 : 0);
     EXPECT_EQ(race.yellowFlagLaps, k.out ? 1 : 0);
     EXPECT_EQ(race.yellowFlagCount, 0);
-    if (k.out) EXPECT_EQ(race.cars.carStatus[4], "Crash  3       ");
+    if (k.out) {
+      EXPECT_EQ(race.cars.carStatus[4], "Crash  3       ");
+    }
   }
+}
+
+TEST_F(Incidents, ACarThatJustTurnedIntoThePitsAndIsOutIsNoLongerInAStop) {
+  // Car 3 entered the pits in this turn's pit phase but still stands on the
+  // track: the pile-up behind car 2 catches it.
+  Cars& c = race.cars;
+  c.pitTurns[3] = 4;
+  c.segment[3] = c.segment[2];
+  c.lane[3] = 2;
+  cell(race, c.segment[3], 2) = c.carNumber[3];
+  race.pileupDepth = 2;
+  race.pileupCar = 2;
+  race.crashCount = 1;
+  script({0.0});
+  pileupScan(race);
+  EXPECT_TRUE(scriptUsedUp());
+  EXPECT_EQ(c.outOfRace[3], 1);
+  EXPECT_EQ(c.pitTurns[3], 0);
+
+  // Running dry in the last laps on the way in.
+  SetUp();
+  race.cautionTurns = 3;
+  race.fieldSize = 2;
+  c.pitTurns[2] = 3;
+  c.fuel[2] = 0;
+  c.lapsDone[2] = 199;
+  script({kMiss, kMiss, kMiss});
+  incidentPhase(race);
+  EXPECT_TRUE(scriptUsedUp());
+  EXPECT_EQ(c.carStatus[2], "Out of fuel    ");
+  EXPECT_EQ(c.pitTurns[2], 0);
 }
 
 TEST_F(Incidents, SpinOrBrushTheWallCountsSixLaps) {

@@ -8,7 +8,9 @@
 #include "incident_fixture.h"
 #include "platform/headless.h"
 #include "race/driver_panel.h"
+#include "race/race_screen.h"
 #include "race/race_util.h"
+#include "screen/scrndisp.h"
 
 namespace vantro {
 namespace {
@@ -53,7 +55,9 @@ TEST_F(PitStops, EntersOnlyWithinOneMoveShortOfThePitEntry) {
     EXPECT_EQ(c.pitTurns[3], k.enters ? 2 : 0) << k.segment;
     EXPECT_EQ(c.pitRequest[3], k.enters ? 0 : 1) << "a request is kept until the entry";
     EXPECT_EQ(c.pitStops[3], k.enters ? 1 : 0);
-    if (k.enters) EXPECT_EQ(c.moveAdjust[3], 52 - k.segment - 0 + 1);
+    if (k.enters) {
+      EXPECT_EQ(c.moveAdjust[3], 52 - k.segment - 0 + 1);
+    }
   }
 }
 
@@ -318,6 +322,36 @@ TEST_F(PitStops, TheCrewCanBeDelayed) {
   EXPECT_TRUE(scriptUsedUp());
   EXPECT_EQ(c.pitTurns[2], 3 - 1 + 19 + 5);
   EXPECT_EQ(messageLine(), padTo("They're still working on Driver 2's car", 70));
+}
+
+TEST_F(PitStops, OnlyAStopTheUserCalledOpensThePitScreen) {
+  Cars& c = race.cars;
+  int status = 0;
+  race.screenLib = LoadTrackLibrary(status);
+  race.playerCar = c.carNumber[2];
+  race.playerControl = kManual;
+  c.pitTurns[2] = 3;
+  c.carStamina[2] = 1000;
+  pf::headless::SetDefaultKey(pf::key::Enter);  // whatever the dialog asks
+  printAt(race, 20, 30, "MARK", 15, 1);
+
+  // Trouble brought the car in: no dialog, and no tyres from the computer.
+  script({kMiss, 0.0, kMiss});
+  pitTurn(2);
+  EXPECT_TRUE(scriptUsedUp());
+  EXPECT_TRUE(race.capturedImage.empty());
+  EXPECT_EQ(c.carStamina[2], 1000);
+
+  // The user called it: the dialog runs over the saved race screen, which
+  // comes back afterwards with the car in its pit box.
+  race.pitCalled = 1;
+  scriptRandomDraws({kMiss, 0.0, kMiss});
+  pitTurn(2);
+  scriptRandomDraws({});
+  EXPECT_EQ(race.pitCalled, 0);
+  EXPECT_FALSE(race.capturedImage.empty());
+  EXPECT_EQ(pf::headless::TextAt(20, 30, 4), "MARK");
+  EXPECT_EQ(pf::headless::TextAt(28, 20, 2), "12");
 }
 
 TEST_F(PitStops, TheNumberGoesInTheCarsPitBox) {
