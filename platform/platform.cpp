@@ -128,7 +128,7 @@ void GetCursorShape(int& startLine, int& endLine) {
 
 void Present() {
   if (headlessMode()) hlPresent();
-  else termPresent(false);
+  else termPresent(true);
 }
 
 // ------------------------------------------------------------- keyboard

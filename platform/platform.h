@@ -29,7 +29,8 @@ constexpr std::uint8_t CellChar(CellWord w) { return static_cast<std::uint8_t>(w
 constexpr std::uint8_t CellAttr(CellWord w) { return static_cast<std::uint8_t>(w >> 8); }
 
 int ScreenRows();            // current line count: 25, 43 or 50
-void SetScreenRows(int rows);  // switch line mode (25, 43 or 50); clears to 07h blanks
+void SetScreenRows(int rows);  // switch line mode (25, 43 or 50); clears to 07h blanks, cursor home;
+                               // other values are ignored. The terminal is asked to grow to fit.
 
 // Cell access, 1-based row and column. Out-of-range positions are ignored on
 // write and read back as 0. Writes mark the cell for the next present.
@@ -53,8 +54,9 @@ bool CursorVisible();
 void SetCursorShape(int startLine, int endLine);
 void GetCursorShape(int& startLine, int& endLine);
 
-// Send what changed to the display now. Called by every wait below, so code
-// above this layer only needs it before long computations without waits.
+// Send what changed to the display now. Every wait below presents too (at
+// most about 60 frames a second), so code above this layer only needs it
+// before long computations without waits.
 void Present();
 
 // ------------------------------------------------------------- keyboard
@@ -89,26 +91,34 @@ double SecondsSinceMidnight();   // wall clock, for seeding and clock text
 struct Date { int year, month, day; };
 Date Today();
 
-// Seed for the random generator: TARVEX_SEED when set, else from the clock.
+// Seed for the random generator: from the clock, or, when TARVEX_SEED is set,
+// a fixed sequence: the first call returns the seed itself, later calls
+// distinct values derived from it (a program that reseeds does not replay
+// the same stream). Headless, the sequence restarts with Start.
 std::uint32_t SeedSource();
 
 // -------------------------------------------------------------- speaker
 void Beep();                              // the terminal bell
 void Tone(double frequencyHz, double ticks);  // sounds and waits for its duration
-void PlayTune(std::string_view musicMacro);   // music macro string (MF/MB, T, O, L, notes ...)
+// Music macro string (MF/MB, T, O, L, notes ...; see platform/music.h). Waits
+// for the tune's duration unless it asks for background (MB).
+void PlayTune(std::string_view musicMacro);
 
 // -------------------------------------------------------------- printer
 // LPT1: ready when TARVEX_PRINTER names a writable file or device, or the
 // print spooler has a default destination.
 bool PrinterReady();
-// Sends one print job. raw = bytes exactly as given. Returns false on failure.
+// Sends one print job: appended to the TARVEX_PRINTER file or device, else
+// given to the spooler's `lp` (with -o raw when raw: bytes exactly as given).
+// Returns false on failure.
 bool PrinterSend(std::string_view bytes, bool raw = true);
 
 // ------------------------------------------------------------ chaining
-// Replaces this program with another one found beside the running executable.
-// Never returns: in the terminal it execs (or, when that fails, restores the
-// terminal, prints why and exits 1); headless it records the request and
-// throws ChainRequest.
+// Replaces this program with another one found beside the running executable
+// (a plain name only: never a path, never the current directory).
+// Never returns: in the terminal it unwinds to RunOnTerminal, which restores
+// the terminal and execs (or, when that fails, prints why and exits 1);
+// headless it records the request and throws ChainRequest.
 [[noreturn]] void ChainTo(const std::string& programName);
 // Ends the program: headless throws ProgramExit; in the terminal the screen is
 // restored and the process exits.
@@ -147,9 +157,12 @@ std::string ResolveName(const std::string& name);
 bool IsReadOnly(const std::string& path);
 
 // ------------------------------------------------------------- program
-// Runs a program's body on the real terminal: raw mode, alternate screen,
-// signal handling; catches ChainRequest / ProgramExit; the terminal is always
-// restored. Returns the exit status.
+// Runs a program's body on the real terminal: raw mode on /dev/tty,
+// alternate screen, signal handling (Ctrl+C, Ctrl+Z and Ctrl+\ act as
+// signals and never arrive as keys); catches ChainRequest / ProgramExit; the
+// terminal is always restored and standard error, held back meanwhile, is
+// printed after. Returns the exit status (1 when there is no terminal).
+// TARVEX_COLORS=8 or 16 overrides the colour tier guessed from TERM.
 int RunOnTerminal(int (*body)());
 
 }  // namespace pf

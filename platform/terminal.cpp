@@ -232,9 +232,9 @@ void handleNotices() {
     for (ssize_t i = 0; i < n; ++i) {
       Term& t = term();
       if (buf[i] == 'C') {
-        // Back from Ctrl+Z (or a stop from outside): set up again, redraw all.
-        if (!gActive && t.started) setUpTerminal();
-        else if (gActive) InvalidateWriter(t.writer);
+        // Back from Ctrl+Z, or from a stop we did not see (whoever had the
+        // terminal meanwhile may have changed its modes): set up again.
+        if (t.started) setUpTerminal();
       } else {
         int oldRows = t.rows, oldCols = t.cols;
         readSize();

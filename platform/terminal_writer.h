@@ -50,7 +50,7 @@ void InvalidateWriter(TerminalWriter& w);
 // differs.
 void BuildFrame(TerminalWriter& w, const FrameInput& in, std::string& out);
 
-// Marks a whole row as touched.
+// Widens a row's touched span to cover columns col1 to col2.
 inline void TouchSpan(RowSpan& s, int col1, int col2) {
   if (col1 < 1) col1 = 1;
   if (col2 > kColumns) col2 = kColumns;
