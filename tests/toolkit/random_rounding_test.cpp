@@ -1,0 +1,91 @@
+#include <cmath>
+#include <set>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "toolkit/random.h"
+#include "toolkit/rounding.h"
+
+namespace {
+
+TEST(RandomTest, FirstValuesForOneSeedArePinned) {
+  Randomize(12345);
+  const std::uint32_t pinned[] = {RandomBits(), RandomBits(), RandomBits()};
+  // PCG32 XSH RR from state 0 stepped, plus the seed, stepped again.
+  std::uint64_t state = 0;
+  auto step = [&] {
+    std::uint64_t old = state;
+    state = old * 6364136223846793005ULL + 1442695040888963407ULL;
+    auto x = static_cast<std::uint32_t>(((old >> 18u) ^ old) >> 27u);
+    auto rot = static_cast<std::uint32_t>(old >> 59u);
+    return (x >> rot) | (x << ((32u - rot) & 31u));
+  };
+  step();
+  state += 12345;
+  step();
+  for (std::uint32_t v : pinned) EXPECT_EQ(v, step());
+  // The same seed gives the same stream, and Rnd is its top 24 bits.
+  Randomize(12345);
+  EXPECT_EQ(Rnd(), static_cast<float>(pinned[0] >> 8) / 16777216.0f);
+  EXPECT_EQ(pinned[0], 0x5421840Fu) << std::hex << pinned[0];
+}
+
+TEST(RandomTest, ValuesStayInUnitIntervalAndSpread) {
+  Randomize(7);
+  double sum = 0;
+  std::set<int> buckets;
+  for (int i = 0; i < 20000; ++i) {
+    float r = Rnd();
+    ASSERT_GE(r, 0.0f);
+    ASSERT_LT(r, 1.0f);
+    sum += r;
+    buckets.insert(static_cast<int>(r * 10));
+  }
+  EXPECT_NEAR(sum / 20000, 0.5, 0.02);
+  EXPECT_EQ(buckets.size(), 10u);
+}
+
+TEST(RandomTest, EachThreadHasItsOwnStream) {
+  Randomize(99);
+  float mainFirst = Rnd();
+  float threadFirst = -1;
+  std::thread t([&] {
+    Randomize(99);
+    threadFirst = Rnd();
+  });
+  t.join();
+  EXPECT_EQ(threadFirst, mainFirst);
+  Randomize(99);
+  EXPECT_EQ(Rnd(), mainFirst);
+}
+
+TEST(RoundingTest, StoreIntFloorDivMod) {
+  const std::pair<double, int> stores[] = {{2.5, 2},  {3.5, 4},  {-2.5, -2}, {-3.5, -4},
+                                           {2.4, 2},  {2.6, 3},  {-0.5, 0},  {0.5, 0},
+                                           {1.5, 2},  {40000, 32767}, {-40000, -32768}};
+  for (auto [v, r] : stores) EXPECT_EQ(ToInt16(v), r) << v;
+  EXPECT_EQ(ToInt16(NAN), 0);
+  EXPECT_EQ(ToInt32(1e12), INT32_MAX);
+  EXPECT_EQ(ToInt32(-2147483648.4), INT32_MIN);
+  EXPECT_EQ(RoundHalfEven(-7.5), -8);
+
+  EXPECT_EQ(Int(2.7), 2);
+  EXPECT_EQ(Int(-2.5), -3);
+  EXPECT_EQ(Int(-3.0), -3);
+
+  EXPECT_EQ(IntDiv(-7, 2), -3);
+  EXPECT_EQ(IntDiv(7, -2), -3);
+  EXPECT_EQ(Mod(-7, 2), -1);
+  EXPECT_EQ(Mod(7, -2), 1);
+  EXPECT_EQ(IntDiv(5, 0), 0);
+  // Real operands are stored to integers first: 7.5 -> 8, 2.5 -> 2.
+  EXPECT_EQ(IntDiv(7.5, 2.5), 4);
+  EXPECT_EQ(Mod(7.5, 2.5), 0);
+  EXPECT_EQ(Mod(-9.0, 4), -1);
+  // A 16-bit product does not overflow.
+  std::int16_t a = 30000, b = 30000;
+  EXPECT_EQ(IntDiv(a * b, 1000), 900000);
+}
+
+}  // namespace
