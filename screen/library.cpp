@@ -86,6 +86,8 @@ std::string FindLibraryFile(const std::string& name) {
   if (Exists(name)) return name;
   std::string dir = pf::ExecutableDir();
   if (!dir.empty() && Exists(dir + name)) return dir + name;
+  // An install moved to another prefix: its data folder beside bin/.
+  if (!dir.empty() && Exists(dir + "../share/tarvex/" + name)) return dir + "../share/tarvex/" + name;
   std::string data = TARVEX_DATADIR;
   if (!data.empty()) {
     if (data.back() != '/') data += '/';

@@ -1,0 +1,65 @@
+#!/usr/bin/env bash
+# cmake --install into a temporary prefix, then the installed programs run
+# from an empty play folder: they must find TRACK.qsl in the data folder and
+# each other beside themselves, through the lower-case links too.
+# Usage: install_test.sh BUILD_DIR CMAKE
+set -euo pipefail
+build=$1
+cmake=${2:-cmake}
+E2E_NAME=install
+. "$(dirname "$0")/tmux_lib.sh"
+
+work=$(mktemp -d /tmp/tarvex-install.XXXXXX)
+trap 'e2e_cleanup; rm -rf "$work"' EXIT
+prefix=$work/prefix
+"$cmake" --install "$build" --prefix "$prefix" >"$work/install.log" || { cat "$work/install.log"; fail "cmake --install failed"; }
+
+# What must be there.
+for f in bin/VANTRO bin/termcheck; do
+  [ -x "$prefix/$f" ] || fail "missing $f"
+done
+[ -f "$prefix/share/tarvex/TRACK.qsl" ] || fail "missing share/tarvex/TRACK.qsl"
+cmp -s "$build/TRACK.qsl" "$prefix/share/tarvex/TRACK.qsl" || fail "the installed TRACK.qsl differs from the built one"
+nseasons=$(ls "$prefix/share/tarvex" | grep -c '^RACE' || true)
+[ "$nseasons" -ge 1 ] || fail "no sample seasons in share/tarvex"
+[ "$(grep -c 'TRACK.qsl' "$work/install.log")" -eq 1 ] || fail "TRACK.qsl installed more than once"
+[ "$(readlink "$prefix/bin/vantro")" = VANTRO ] || fail "bin/vantro is not a link to VANTRO"
+[ -f "$prefix/share/man/man6/vantro.6" ] || fail "missing the vantro man page"
+[ -f "$prefix/share/man/man1/termcheck.1" ] || fail "missing the termcheck man page"
+for p in KESTRIMO tarvex-sim; do
+  if [ -x "$build/$p" ]; then [ -x "$prefix/bin/$p" ] || fail "missing bin/$p"; fi
+done
+if [ -x "$build/KESTRIMO" ]; then
+  [ "$(readlink "$prefix/bin/kestrimo")" = KESTRIMO ] || fail "bin/kestrimo is not a link to KESTRIMO"
+  [ -f "$prefix/share/man/man6/kestrimo.6" ] || fail "missing the kestrimo man page"
+fi
+# The pages format without warnings.
+for page in "$prefix"/share/man/man*/*; do
+  warn=$(LC_ALL=C.UTF-8 groff -man -Tutf8 -ww -z "$page" 2>&1 || true)
+  [ -z "$warn" ] || fail "man page $page: $warn"
+done
+
+# The installed programs, run by their links from an empty folder (no
+# TRACK.qsl, nothing beside it but the season file).
+command -v tmux >/dev/null || { echo "tmux is not installed: skipping the run"; exit 0; }
+mkdir "$work/play"
+cp "$prefix/share/tarvex/"RACE* "$work/play/"
+cd "$work/play"
+if [ -x "$prefix/bin/KESTRIMO" ]; then
+  e2e_start 80 43 "$prefix/bin/kestrimo" "LANG=C.UTF-8"
+  wait_for "Return to DOS"
+  expect_screen "╔"        # the MMENU frame comes from the library
+  keys Enter               # entry 1: the race program, found beside KESTRIMO
+  wait_for "AUTO  RACING  SIMULATION"
+  wait_for "Enter Race year >>>"
+  keys Enter               # an empty year: back to the season manager
+  wait_for "Return to DOS"
+  keys Escape
+  wait_for "E2E-EXIT:0"
+else
+  e2e_start 80 43 "$prefix/bin/vantro" "LANG=C.UTF-8"
+  wait_for "AUTO  RACING  SIMULATION"
+  wait_for "Enter Race year >>>"
+fi
+ls "$work/play" | grep -qi '^track' && fail "a screen library appeared in the play folder"
+echo "install test passed"

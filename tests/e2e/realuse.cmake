@@ -1,0 +1,8 @@
+# Real use of the installed and built programs: install into a temporary
+# prefix, a whole season in tmux, terminal compatibility runs.
+find_program(TARVEX_TMUX tmux)
+if(TARGET VANTRO)
+  add_test(NAME e2e.install_into_temp_prefix
+           COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/install_test.sh ${CMAKE_BINARY_DIR} ${CMAKE_COMMAND})
+  set_tests_properties(e2e.install_into_temp_prefix PROPERTIES TIMEOUT 120)
+endif()

@@ -1,0 +1,74 @@
+# Helpers for driving the real programs in a tmux pane: a private tmux
+# server per test, keys sent with send-keys, the screen read with
+# capture-pane and polled for expected text with a timeout.
+# Source it; set E2E_NAME first. Every failure prints the pane.
+
+E2E_SOCKET="tarvex-${E2E_NAME:-e2e}-$$"
+E2E_TIMEOUT=${E2E_TIMEOUT:-20}
+
+tm() { tmux -L "$E2E_SOCKET" -f /dev/null "$@"; }
+
+e2e_cleanup() { tm kill-server 2>/dev/null || true; }
+
+# e2e_start WIDTH HEIGHT COMMAND [ENV=VALUE ...]: a detached pane running
+# COMMAND through sh; the pane stays after the command ends.
+e2e_start() {
+  local w=$1 h=$2 cmd=$3
+  shift 3
+  local envs=()
+  for kv in "$@"; do envs+=(-e "$kv"); done
+  tm new-session -d -s t -x "$w" -y "$h" "${envs[@]}" "$cmd; echo; echo E2E-EXIT:\$?; sleep 600"
+  tm set-option -t t remain-on-exit on >/dev/null
+}
+
+screen() { tm capture-pane -p -J -t t; }
+screen_colours() { tm capture-pane -p -e -J -t t; }
+keys() { tm send-keys -t t "$@"; }
+# Literal text (no key names).
+type_text() { tm send-keys -t t -l "$1"; }
+
+fail() {
+  echo "FAIL: $*" >&2
+  echo "----- screen -----" >&2
+  screen >&2 || true
+  echo "------------------" >&2
+  e2e_cleanup
+  exit 1
+}
+
+# wait_for TEXT [SECONDS]: until the pane shows TEXT (a fixed string).
+wait_for() {
+  local text=$1 limit=${2:-$E2E_TIMEOUT}
+  local end=$((SECONDS + limit))
+  while [ $SECONDS -lt "$end" ]; do
+    if screen | grep -qF -- "$text"; then return 0; fi
+    sleep 0.1
+  done
+  fail "timed out after ${limit}s waiting for: $text"
+}
+
+# wait_gone TEXT [SECONDS]: until the pane no longer shows TEXT.
+wait_gone() {
+  local text=$1 limit=${2:-$E2E_TIMEOUT}
+  local end=$((SECONDS + limit))
+  while [ $SECONDS -lt "$end" ]; do
+    if ! screen | grep -qF -- "$text"; then return 0; fi
+    sleep 0.1
+  done
+  fail "timed out after ${limit}s waiting for this to go: $text"
+}
+
+# wait_file PATH [SECONDS]: until the file exists and is not empty.
+wait_file() {
+  local f=$1 limit=${2:-$E2E_TIMEOUT}
+  local end=$((SECONDS + limit))
+  while [ $SECONDS -lt "$end" ]; do
+    [ -s "$f" ] && return 0
+    sleep 0.1
+  done
+  fail "timed out after ${limit}s waiting for the file $f"
+}
+
+expect_screen() { screen | grep -qF -- "$1" || fail "the screen does not show: $1"; }
+expect_no_screen() { ! screen | grep -qF -- "$1" || fail "the screen still shows: $1"; }
+expect_file_has() { grep -qF -- "$2" "$1" || { echo "--- $1:"; cat -A "$1" | head -40; fail "$1 lacks: $2"; }; }
