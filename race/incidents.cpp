@@ -171,7 +171,8 @@ void outOfFuelCheck(Race& race) {
   if (c.lapsDone[s] > race.raceLaps - 5) {
     raceTone(race, 1000, 0.3);
     pause(race);
-    setCarStatus(race, race.curCar, "Out of fuel");
+    // A car already out (dry when it crashed) keeps the reason it went out.
+    if (c.outOfRace[s] != 1) setCarStatus(race, race.curCar, "Out of fuel");
     c.outOfRace[s] = 1;
     endStopOfRetiredCar(race, race.curCar);
   }

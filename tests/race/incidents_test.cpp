@@ -519,7 +519,7 @@ TEST_F(Incidents, PileupOutcomesByDrawAndDriverClass) {
   }
 }
 
-TEST_F(Incidents, ACarThatJustTurnedIntoThePitsAndIsOutIsNoLongerInAStop) {
+TEST_F(Incidents, RetiringOnTheWayIntoThePitsOrWhenAlreadyOut) {
   // Car 3 entered the pits in this turn's pit phase but still stands on the
   // track: the pile-up behind car 2 catches it.
   Cars& c = race.cars;
@@ -548,6 +548,20 @@ TEST_F(Incidents, ACarThatJustTurnedIntoThePitsAndIsOutIsNoLongerInAStop) {
   EXPECT_TRUE(scriptUsedUp());
   EXPECT_EQ(c.carStatus[2], "Out of fuel    ");
   EXPECT_EQ(c.pitTurns[2], 0);
+
+  // A car that crashed with an empty tank keeps its crash as the reason.
+  SetUp();
+  race.cautionTurns = 3;
+  race.fieldSize = 2;
+  c.outOfRace[2] = 1;
+  setCarStatus(race, 2, "Crash  1");
+  c.fuel[2] = 0;
+  c.lapsDone[2] = 199;
+  script({kMiss, kMiss, kMiss});
+  incidentPhase(race);
+  EXPECT_TRUE(scriptUsedUp());
+  EXPECT_EQ(c.carStatus[2], "Crash  1       ");
+  EXPECT_EQ(c.outOfRace[2], 1);
 }
 
 TEST_F(Incidents, SpinOrBrushTheWallCountsSixLaps) {
