@@ -26,7 +26,6 @@ void WriteText(int row, int col, std::string_view text, int attr, int width = -1
 
 void VerticalMenu(std::span<const std::string> items, int height, int& countThenKey,
                   int& selection, int normalAttr, int barAttr, int row, int col) {
-  DetectAdapter();
   const int n = std::clamp<long>(countThenKey, 1, std::max<long>(1, static_cast<long>(items.size())));
   if (items.empty()) {
     countThenKey = pf::KeyWait();
@@ -89,7 +88,6 @@ int VerticalMenu(std::span<const std::string> items, int height, int& selection,
 
 void FilePicker(std::span<const std::string> names, int& countThenSelection, int& key,
                 int infoAttr, int listAttr, int barAttr, int frameAttr) {
-  DetectAdapter();
   const int n = std::clamp<long>(countThenSelection, 0, std::min<long>(9999, static_cast<long>(names.size())));
   constexpr int kGridCols[5] = {8, 22, 36, 50, 64};
   constexpr int kCellWidth = 12, kGridRows = 7, kGridCells = 35;

@@ -26,6 +26,7 @@ void Redo(std::string_view prompt, bool questionMark) {
 
 // The echo stays on the prompt's row: the room is what is left of it.
 static std::string ReadLineHere() {
+  SettlePrintPosition();
   const int row = PrintRow(), col = PrintCol();
   const std::size_t room = std::min<std::size_t>(kMaxLine, static_cast<std::size_t>(pf::kColumns - col + 1));
   std::string line;

@@ -104,6 +104,11 @@ void NewLine() {
   SyncCursor();
 }
 
+void SettlePrintPosition() {
+  if (out.wrapPending) LineFeed();
+  SyncCursor();
+}
+
 void PrintAt(int row, int col, std::string_view text) {
   Locate(row, col);
   Print(text);

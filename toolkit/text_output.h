@@ -41,3 +41,6 @@ void Print(std::string_view text);      // leaves the position after the text
 void PrintLine(std::string_view text);  // and then starts the next line
 void PrintAt(int row, int col, std::string_view text);
 void NewLine();
+// When the last character filled column 80, goes on to the next line now, as
+// the next character would (input echo starts there).
+void SettlePrintPosition();

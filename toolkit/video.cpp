@@ -11,9 +11,6 @@ using tkvideo::PutCell;
 using tkvideo::PutChar;
 
 namespace {
-// The classification is made once and kept for the run, as on the PC.
-int adapterKind = 0;
-
 void ClipRect(int& top, int& left, int& bottom, int& right) {
   top = std::max(top, 1);
   left = std::max(left, 1);
@@ -22,10 +19,9 @@ void ClipRect(int& top, int& left, int& bottom, int& right) {
 }
 }  // namespace
 
-int DetectAdapter() {
-  if (adapterKind == 0) adapterKind = adapter::kVgaColor;
-  return adapterKind;
-}
+// Every terminal we draw on is a colour display of up to 50 lines; there is
+// nothing to probe, so the answer needs no state.
+int DetectAdapter() { return adapter::kVgaColor; }
 
 int AdapterMaxLines(int kind) {
   if (kind >= 6 && kind <= 11) return 50;
@@ -34,7 +30,6 @@ int AdapterMaxLines(int kind) {
 }
 
 void VideoState(int& mode, int& page, int& pageSize, int& rows, int& columns) {
-  DetectAdapter();
   mode = 3;
   page = 0;
   rows = pf::ScreenRows();
@@ -49,7 +44,6 @@ int RectCells(int top, int left, int bottom, int right) {
 }
 
 void SaveRect(int top, int left, int bottom, int right, std::span<std::uint16_t> buffer) {
-  DetectAdapter();
   std::size_t k = 0;
   for (int r = top; r <= bottom; ++r)
     for (int c = left; c <= right; ++c) {
@@ -65,7 +59,6 @@ void RestoreRect(int top, int left, int bottom, int right,
 
 void PutRect(int top, int left, int bottom, int right, int stride,
              std::span<const std::uint16_t> buffer) {
-  DetectAdapter();
   if (stride < 0) return;
   for (int r = top; r <= bottom; ++r) {
     std::size_t rowStart = static_cast<std::size_t>(r - top) * static_cast<std::size_t>(stride);
@@ -78,14 +71,12 @@ void PutRect(int top, int left, int bottom, int right, int stride,
 }
 
 void ShadeRect(int top, int left, int bottom, int right, int attr) {
-  DetectAdapter();
   ClipRect(top, left, bottom, right);
   for (int r = top; r <= bottom; ++r)
     for (int c = left; c <= right; ++c) PutAttr(r, c, attr);
 }
 
 void ClearRect(int top, int left, int bottom, int right, int attr) {
-  DetectAdapter();
   ClipRect(top, left, bottom, right);
   for (int r = top; r <= bottom; ++r)
     for (int c = left; c <= right; ++c) PutChar(r, c, ' ', attr);
@@ -137,7 +128,6 @@ void DecodeCells(std::span<const std::uint16_t> image, int mode, Put put) {
 }  // namespace
 
 void ExpandImage(std::span<const std::uint16_t> image, int mode) {
-  DetectAdapter();
   DecodeCells(image, mode, [](int r, int c, pf::CellWord w) { PutCell(r, c, w); });
 }
 
@@ -154,7 +144,6 @@ pf::CellWord Blanked(pf::CellWord w) { return pf::MakeCell(' ', pf::CellAttr(w))
 
 // Moves cells by (dr, dc) inside the clipped rectangle; one of them is 0.
 void ScrollRect(int top, int left, int bottom, int right, int count, int dr, int dc) {
-  DetectAdapter();
   if (count <= 0) return;
   ClipRect(top, left, bottom, right);
   if (top > bottom || left > right) return;
@@ -193,7 +182,6 @@ void DrawBox(int top, int left, int bottom, int right, int style, int attr) {
 }
 
 void DrawBoxPage(int top, int left, int bottom, int right, int style, int attr, int) {
-  DetectAdapter();
   // horizontal, vertical, top-left, top-right, bottom-left, bottom-right
   static constexpr std::uint8_t kParts[4][6] = {
       {0xC4, 0xB3, 0xDA, 0xBF, 0xC0, 0xD9},
@@ -219,7 +207,6 @@ void DrawBoxPage(int top, int left, int bottom, int right, int style, int attr, 
 }
 
 void PrintAtCursor(std::string_view text, int attr) {
-  DetectAdapter();
   int r = pf::CursorRow(), c = pf::CursorCol();
   for (char ch : text) {
     if (r > pf::ScreenRows()) return;
@@ -232,7 +219,6 @@ void PrintAtCursor(std::string_view text, int attr) {
 }
 
 void PrintColumn(std::span<const std::string> lines, int count, int first, int width, int attr) {
-  DetectAdapter();
   const int row0 = pf::CursorRow(), col0 = pf::CursorCol();
   count = std::min<long>(count, static_cast<long>(lines.size()));
   for (int i = 0; i < count; ++i) {

@@ -15,7 +15,8 @@
 #include <string>
 #include <string_view>
 
-// Adapter kinds of DetectAdapter (the classification of the PC adapters).
+// Adapter kinds of DetectAdapter (the classification of the PC adapters; the
+// programs only need the line limit of each, AdapterMaxLines).
 namespace adapter {
 constexpr int kMono = 1, kHercules = 2, kCga = 3, kEgaMono = 4, kEgaColor = 5, kVgaMono = 6,
               kVgaColor = 7;

@@ -112,6 +112,12 @@ TEST_F(PromptInputTest, TextTrimmedFittedAndCommaRefused) {
   Locate(20, 75);
   PushText("abcdefghij\r");
   EXPECT_EQ(InputLine("", false), "abcdef");
+  // A prompt that fills the row: the answer starts on the next one.
+  Locate(30, 71);
+  PushText("ok\r");
+  EXPECT_EQ(InputLine("Question", true), "ok");
+  EXPECT_EQ(TextAt(30, 71, 10), "Question? ");
+  EXPECT_EQ(TextAt(31, 1, 3), "ok ");
 }
 
 TEST(ParseInputNumberTest, Table) {
