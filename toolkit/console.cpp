@@ -16,17 +16,18 @@ namespace {
 void WriteText(int row, int col, std::string_view text, int attr, int width = -1) {
   int n = width < 0 ? static_cast<int>(text.size()) : width;
   for (int k = 0; k < n; ++k) {
-    auto ch = k < static_cast<int>(text.size()) ? static_cast<std::uint8_t>(text[k])
-                                                : std::uint8_t{' '};
+    auto ch =
+        k < static_cast<int>(text.size()) ? static_cast<std::uint8_t>(text[k]) : std::uint8_t{' '};
     PutChar(row, col + k, ch, attr);
   }
 }
 
 }  // namespace
 
-void VerticalMenu(std::span<const std::string> items, int height, int& countThenKey,
-                  int& selection, int normalAttr, int barAttr, int row, int col) {
-  const int n = std::clamp<long>(countThenKey, 1, std::max<long>(1, static_cast<long>(items.size())));
+void VerticalMenu(std::span<const std::string> items, int height, int& countThenKey, int& selection,
+                  int normalAttr, int barAttr, int row, int col) {
+  const int n =
+      std::clamp<long>(countThenKey, 1, std::max<long>(1, static_cast<long>(items.size())));
   if (items.empty()) {
     countThenKey = pf::KeyWait();
     return;
@@ -86,9 +87,10 @@ int VerticalMenu(std::span<const std::string> items, int height, int& selection,
   return countThenKey;
 }
 
-void FilePicker(std::span<const std::string> names, int& countThenSelection, int& key,
-                int infoAttr, int listAttr, int barAttr, int frameAttr) {
-  const int n = std::clamp<long>(countThenSelection, 0, std::min<long>(9999, static_cast<long>(names.size())));
+void FilePicker(std::span<const std::string> names, int& countThenSelection, int& key, int infoAttr,
+                int listAttr, int barAttr, int frameAttr) {
+  const int n = std::clamp<long>(countThenSelection, 0,
+                                 std::min<long>(9999, static_cast<long>(names.size())));
   constexpr int kGridCols[5] = {8, 22, 36, 50, 64};
   constexpr int kCellWidth = 12, kGridRows = 7, kGridCells = 35;
 
@@ -150,9 +152,7 @@ void DelayTicks(int ticks) {
 
 // One tick is 1e6 / 18.2065 microseconds; the count we hand out is that
 // figure, so calibration / 44 + 1 microseconds make one unit (about 1.25 ms).
-std::int32_t CalibrateDelay() {
-  return static_cast<std::int32_t>(1e6 / pf::kTicksPerSecond);
-}
+std::int32_t CalibrateDelay() { return static_cast<std::int32_t>(1e6 / pf::kTicksPerSecond); }
 
 void FineDelay(int units, std::int32_t calibration) {
   if (units <= 0) return;

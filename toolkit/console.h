@@ -19,8 +19,8 @@
 // countThenKey: in, the number of items (at most items.size()); out, the key
 // code that ended the selector. selection: in/out, 1-based (0 counts as 1).
 // Up/Down/Home/End/PgUp/PgDn move; every other key returns.
-void VerticalMenu(std::span<const std::string> items, int height, int& countThenKey,
-                  int& selection, int normalAttr, int barAttr, int row, int col);
+void VerticalMenu(std::span<const std::string> items, int height, int& countThenKey, int& selection,
+                  int normalAttr, int barAttr, int row, int col);
 // The same over all of `items`, returning the key code.
 int VerticalMenu(std::span<const std::string> items, int height, int& selection, int normalAttr,
                  int barAttr, int row, int col);
@@ -30,8 +30,8 @@ int VerticalMenu(std::span<const std::string> items, int height, int& selection,
 // at row 19. countThenSelection: in, the number of names (1 to 9999, at most
 // names.size()); out, the selection (1-based). key: out, the key that ended it.
 // Each name shows its first 12 characters (blank-padded when shorter).
-void FilePicker(std::span<const std::string> names, int& countThenSelection, int& key,
-                int infoAttr, int listAttr, int barAttr, int frameAttr);
+void FilePicker(std::span<const std::string> names, int& countThenSelection, int& key, int infoAttr,
+                int listAttr, int barAttr, int frameAttr);
 
 // Waits `ticks` timer ticks (the first ends at the next tick boundary, so the
 // delay is between ticks - 1 and ticks ticks). 0 or less returns at once.

@@ -23,7 +23,7 @@ bool CheckName(const std::string& name) {
 bool CheckFolder(const std::string& name) {
   auto slash = name.find_last_of('/');
   if (slash == std::string::npos || slash == 0) return true;
-  struct stat st{};
+  struct stat st {};
   if (::stat(name.substr(0, slash).c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
     SetErrorCode(errcode::kPathNotFound);
     return false;
@@ -89,7 +89,7 @@ void KillFile(const std::string& name) {
   ClearErrorCode();
   if (!tkfiles::CheckName(name) || !tkfiles::CheckFolder(name)) return;
   const std::string path = tkfiles::Resolve(name);
-  struct stat st{};
+  struct stat st {};
   if (::lstat(path.c_str(), &st) != 0) {
     SetErrorCode(ErrorCodeFromErrno(errno));
     return;

@@ -161,7 +161,8 @@ void EditField(std::string& text, int& length, int& key, bool numeric, bool uppe
   key = endKey;
   length = TextLength();
   std::string out(static_cast<std::size_t>(field.length), ' ');
-  for (int k = 0; k < field.length; ++k) out[static_cast<std::size_t>(k)] = static_cast<char>(CharAt(field.firstCol + k));
+  for (int k = 0; k < field.length; ++k)
+    out[static_cast<std::size_t>(k)] = static_cast<char>(CharAt(field.firstCol + k));
   // A field cut at the screen's edge keeps the rest of the caller's text.
   text.replace(0, out.size(), out);
   SetFieldAttr(exitAttr);

@@ -43,7 +43,7 @@ void SetFromErrno(int e) { SetErrorCode(ErrorCodeFromErrno(e)); }
 void SetOpenError(const std::string& path, int e) {
   if (e == ENOENT) {
     auto slash = path.find_last_of('/');
-    struct stat st{};
+    struct stat st {};
     if (slash != std::string::npos && slash != 0 &&
         ::stat(path.substr(0, slash).c_str(), &st) != 0) {
       SetErrorCode(errcode::kPathNotFound);
@@ -109,7 +109,7 @@ void FileOpen(const std::string& name, int& handle) {
   handle = -1;
   if (!tkfiles::CheckName(name)) return;
   const std::string path = tkfiles::Resolve(name);
-  struct stat st{};
+  struct stat st {};
   if (::stat(path.c_str(), &st) == 0) {
     // The open asks for write access: a read-only file or a directory is
     // refused, whoever runs us (root ignores the permission bits).
@@ -207,7 +207,7 @@ void LoadFile(const std::string& name, std::span<std::uint16_t> block) {
     SetOpenError(path, errno);
     return;
   }
-  struct stat st{};
+  struct stat st {};
   if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
     ::close(fd);
     SetErrorCode(errcode::kAccessDenied);

@@ -30,7 +30,7 @@ void FileReadStr(int handle, std::string& text);
 // storage holds, without reading; 62 for a short read).
 void FileReadNear(int handle, std::span<std::byte> storage, std::int32_t count);
 template <class T>
-  requires std::is_trivially_copyable_v<T>
+requires std::is_trivially_copyable_v<T>
 void FileReadNear(int handle, T& variable, std::int32_t count) {
   FileReadNear(handle, std::as_writable_bytes(std::span<T, 1>(&variable, 1)), count);
 }

@@ -54,8 +54,8 @@ void AppendUnsigned(char*& p, unsigned long long v) {
   while (n > 0) *p++ = digits[--n];
 }
 
-constexpr double kPow10[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10,
-                             1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18};
+constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8, 1e9,
+                             1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18};
 
 // The number as the field shows it, without the padding: sign, integer
 // digits, point and decimals, rounded with halves away from zero.

@@ -28,7 +28,8 @@ void Redo(std::string_view prompt, bool questionMark) {
 static std::string ReadLineHere() {
   SettlePrintPosition();
   const int row = PrintRow(), col = PrintCol();
-  const std::size_t room = std::min<std::size_t>(kMaxLine, static_cast<std::size_t>(pf::kColumns - col + 1));
+  const std::size_t room =
+      std::min<std::size_t>(kMaxLine, static_cast<std::size_t>(pf::kColumns - col + 1));
   std::string line;
   for (;;) {
     pf::SetCursorPos(row, col + static_cast<int>(std::min(line.size(), room - 1)));

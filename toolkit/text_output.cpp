@@ -32,16 +32,21 @@ void LineFeed() {
 
 void PutOne(std::uint8_t ch) {
   switch (ch) {
-    case 7: pf::Beep(); return;
+    case 7:
+      pf::Beep();
+      return;
     case 10:
-    case 13: LineFeed(); return;
+    case 13:
+      LineFeed();
+      return;
     case 9: {
       if (out.wrapPending) LineFeed();
       int next = ((out.col - 1) / 8 + 1) * 8 + 1;
       while (out.col < next && !out.wrapPending) PutOne(' ');
       return;
     }
-    default: break;
+    default:
+      break;
   }
   if (out.wrapPending) LineFeed();
   pf::PokeCell(out.row, out.col, pf::MakeCell(ch, static_cast<std::uint8_t>(out.attr)));
@@ -51,6 +56,11 @@ void PutOne(std::uint8_t ch) {
     out.wrapPending = true;
 }
 }  // namespace
+
+void ResetTextOutput() {
+  out = PrintState{};
+  SyncCursor();
+}
 
 void SetTextLines(int lines) {
   if (lines != 25 && lines != 43 && lines != 50) return;

@@ -18,6 +18,10 @@
 
 #include <string_view>
 
+// Back to the start of a run: grey on black (7), position (1, 1), nothing
+// pending. The screen itself is not touched.
+void ResetTextOutput();
+
 // Line mode: 25, 43 or 50 lines (others are refused); clears the screen to
 // the current attribute and homes the print position.
 void SetTextLines(int lines);
@@ -25,7 +29,7 @@ int TextLines();
 
 // Foreground 0-31 (16 and up blink), background 0-7.
 void Color(int foreground, int background);
-void Color(int foreground);            // background unchanged
+void Color(int foreground);  // background unchanged
 int CurrentAttr();
 void SetCurrentAttr(int attr);
 

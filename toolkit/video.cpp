@@ -52,8 +52,7 @@ void SaveRect(int top, int left, int bottom, int right, std::span<std::uint16_t>
     }
 }
 
-void RestoreRect(int top, int left, int bottom, int right,
-                 std::span<const std::uint16_t> buffer) {
+void RestoreRect(int top, int left, int bottom, int right, std::span<const std::uint16_t> buffer) {
   PutRect(top, left, bottom, right, right - left + 1, buffer);
 }
 
@@ -84,13 +83,18 @@ void ClearRect(int top, int left, int bottom, int right, int attr) {
 
 std::uint8_t ImageAttr(int mode, std::uint8_t a) {
   switch (mode) {
-    case 1: return static_cast<std::uint8_t>((a & 0x8F) | 0x07);
-    case 2: return static_cast<std::uint8_t>((a | 0x70) & 0xF8);
-    case 3: return (a & 0x07) != 0 ? static_cast<std::uint8_t>((a & 0x8F) | 0x07)
-                                   : static_cast<std::uint8_t>(a | 0x70);
-    case 4: return (a & 0x07) == 7 ? static_cast<std::uint8_t>(a & 0x8F)
-                                   : static_cast<std::uint8_t>((a | 0x70) & 0xF8);
-    default: return a;
+    case 1:
+      return static_cast<std::uint8_t>((a & 0x8F) | 0x07);
+    case 2:
+      return static_cast<std::uint8_t>((a | 0x70) & 0xF8);
+    case 3:
+      return (a & 0x07) != 0 ? static_cast<std::uint8_t>((a & 0x8F) | 0x07)
+                             : static_cast<std::uint8_t>(a | 0x70);
+    case 4:
+      return (a & 0x07) == 7 ? static_cast<std::uint8_t>(a & 0x8F)
+                             : static_cast<std::uint8_t>((a | 0x70) & 0xF8);
+    default:
+      return a;
   }
 }
 
@@ -134,7 +138,8 @@ void ExpandImage(std::span<const std::uint16_t> image, int mode) {
 void ExpandImage(std::span<const std::uint16_t> image, std::span<std::uint16_t> dest, int mode) {
   DecodeCells(image, mode, [&](int r, int c, pf::CellWord w) {
     if (c > pf::kColumns) return;
-    std::size_t k = static_cast<std::size_t>(r - 1) * pf::kColumns + static_cast<std::size_t>(c - 1);
+    std::size_t k =
+        static_cast<std::size_t>(r - 1) * pf::kColumns + static_cast<std::size_t>(c - 1);
     if (k < dest.size()) dest[k] = w;
   });
 }
@@ -150,7 +155,8 @@ void ScrollRect(int top, int left, int bottom, int right, int count, int dr, int
   const int h = bottom - top + 1, w = right - left + 1;
   std::vector<pf::CellWord> cells(static_cast<std::size_t>(h) * w);
   for (int r = 0; r < h; ++r)
-    for (int c = 0; c < w; ++c) cells[static_cast<std::size_t>(r) * w + c] = pf::PeekCell(top + r, left + c);
+    for (int c = 0; c < w; ++c)
+      cells[static_cast<std::size_t>(r) * w + c] = pf::PeekCell(top + r, left + c);
   for (int r = 0; r < h; ++r)
     for (int c = 0; c < w; ++c) {
       // The cell that lands on (r, c) comes from (r - dr*count, c - dc*count).

@@ -91,4 +91,6 @@ void SplitAttr(int attr, int& foreground, int& background);
 
 constexpr int Max(int a, int b) { return a > b ? a : b; }
 constexpr int Min(int a, int b) { return a < b ? a : b; }
-constexpr int Clamp(int value, int low, int high) { return value < low ? low : (value > high ? high : value); }
+constexpr int Clamp(int value, int low, int high) {
+  return value < low ? low : (value > high ? high : value);
+}

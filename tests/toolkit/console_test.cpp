@@ -41,8 +41,9 @@ class VerticalMenuTest : public tktest::HeadlessTest {};
 TEST_F(VerticalMenuTest, HeightOneStepsInOneRowAndStopsAtTheEnd) {
   auto items = Items(8);
   pf::PokeCell(6, 10, pf::MakeCell('#', 0x4E));  // just below the window
-  MenuRun r = RunMenu(items, 1, 1, {key::Down, key::Down, key::Down, key::Down, key::Down,
-                                    key::Down, key::Down, key::Down, key::Down, key::F3});
+  MenuRun r = RunMenu(items, 1, 1,
+                      {key::Down, key::Down, key::Down, key::Down, key::Down, key::Down, key::Down,
+                       key::Down, key::Down, key::F3});
   EXPECT_EQ(r.key, -61);
   EXPECT_EQ(r.selection, 8);
   EXPECT_EQ(TextAt(5, 10, 5), "Item8");
@@ -191,7 +192,8 @@ TEST_F(FilePickerTest, ScrollsByOneGridColumn) {
 TEST_F(FilePickerTest, LeftAndRightJumps) {
   auto names = Names(40);
   int key = 0;
-  EXPECT_EQ(Pick(names, {key::Down, key::Down, key::Down, key::Down, key::Left, key::Enter}, key), 1);
+  EXPECT_EQ(Pick(names, {key::Down, key::Down, key::Down, key::Down, key::Left, key::Enter}, key),
+            1);
   std::vector<int> keys(37, key::Down);  // item 38
   keys.push_back(key::Right);
   keys.push_back(key::Enter);
@@ -223,7 +225,7 @@ TEST_F(DelayTest, FineDelayUnitsAreAbout1Point25Milliseconds) {
 
 TEST(ClockTextTest, Table) {
   const std::pair<std::int32_t, const char*> cases[] = {
-      {3725, "01:02:05"}, {0, "00:00:00"}, {-3725, "01:02:05"},
+      {3725, "01:02:05"}, {0, "00:00:00"},      {-3725, "01:02:05"},
       {3599, "00:59:59"}, {359999, "99:59:59"}, {INT32_MIN, "23:14:08"},
   };
   for (auto [secs, text] : cases) EXPECT_EQ(ClockText(secs), text) << secs;
@@ -251,16 +253,18 @@ TEST_F(KeysTest, WaitKeyDiscardsTypeAhead) {
 
 TEST(ErrorStateTest, TextsAndCodes) {
   const std::pair<int, const char*> texts[] = {
-      {0, "Undefined error"},  {200, "Undefined error"},   {-1, "Undefined error"},
-      {1, "Undefined error"},  {14, "Out of string space"}, {53, "File not found"},
-      {62, "Input past end"},  {75, "Access denied"},       {83, "Buffer too small"},
-      {100, "Insufficient number of elements"}, {127, "Undefined error"},
-      {86, "Sharing conflict"}, {7, "Out of memory"},
+      {0, "Undefined error"},      {200, "Undefined error"},
+      {-1, "Undefined error"},     {1, "Undefined error"},
+      {14, "Out of string space"}, {53, "File not found"},
+      {62, "Input past end"},      {75, "Access denied"},
+      {83, "Buffer too small"},    {100, "Insufficient number of elements"},
+      {127, "Undefined error"},    {86, "Sharing conflict"},
+      {7, "Out of memory"},
   };
   for (auto [code, text] : texts) EXPECT_EQ(ErrorText(code), text) << code;
 
   const std::pair<int, int> errnos[] = {
-      {ENOENT, 53}, {ENOTDIR, 76}, {EACCES, 75}, {EMFILE, 78}, {ENOSPC, 61},
+      {ENOENT, 53}, {ENOTDIR, 76}, {EACCES, 75}, {EMFILE, 78},  {ENOSPC, 61},
       {EROFS, 70},  {EIO, 57},     {EBADF, 52},  {EINVAL, 127},
   };
   for (auto [e, code] : errnos) EXPECT_EQ(ErrorCodeFromErrno(e), code) << e;

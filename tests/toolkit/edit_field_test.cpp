@@ -57,10 +57,15 @@ TEST_F(EditFieldTest, EndingKeys) {
     int key;
   };
   const Case cases[] = {
-      {{key::Backspace}, 8},    {{key::Up}, -72},      {{key::Left}, -75},
+      {{key::Backspace}, 8},
+      {{key::Up}, -72},
+      {{key::Left}, -75},
       {{key::End, key::Right, key::Right, key::Right, key::Right, key::Right}, -77},
-      {{key::Tab}, 9},          {{key::Esc}, 27},      {{key::F3}, -61},
-      {{key::PgDn}, -81},       {{1}, 1},
+      {{key::Tab}, 9},
+      {{key::Esc}, 27},
+      {{key::F3}, -61},
+      {{key::PgDn}, -81},
+      {{1}, 1},
   };
   for (const Case& c : cases) {
     Result r = Edit("HELLO", c.keys);

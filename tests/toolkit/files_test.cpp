@@ -31,9 +31,9 @@ TEST_F(DirFilesTest, FileExistsAndCountFiles) {
     int error;
   };
   const Case cases[] = {
-      {"RACE1990", true, 1, 0},     {"race1990", true, 1, 0},  {"RACE1991", false, 0, 0},
-      {"box????.*", true, 2, 0},    {"box*.*", true, 2, 0},    {"boxdir.3", false, 0, 0},
-      {"zz*", false, 0, 0},         {"", false, 0, 64},        {"nofolder/RACE1990", false, 0, 76},
+      {"RACE1990", true, 1, 0},  {"race1990", true, 1, 0}, {"RACE1991", false, 0, 0},
+      {"box????.*", true, 2, 0}, {"box*.*", true, 2, 0},   {"boxdir.3", false, 0, 0},
+      {"zz*", false, 0, 0},      {"", false, 0, 64},       {"nofolder/RACE1990", false, 0, 76},
   };
   for (const Case& c : cases) {
     SetErrorCode(99);
@@ -105,8 +105,8 @@ TEST_F(FileHandlesTest, OpenFailures) {
   MakeReadOnly("locked.txt");
   std::filesystem::create_directory("adir");
   const std::pair<std::string, int> cases[] = {
-      {"locked.txt", 75}, {"missing.txt", 53}, {"", 64}, {std::string(79, 'n'), 64},
-      {"nofolder/a.txt", 76}, {"adir", 75},
+      {"locked.txt", 75},         {"missing.txt", 53},    {"", 64},
+      {std::string(79, 'n'), 64}, {"nofolder/a.txt", 76}, {"adir", 75},
   };
   for (const auto& [name, code] : cases) {
     int h = 0;
@@ -137,7 +137,9 @@ TEST_F(FileHandlesTest, CloseAndSeekRefuseStandardHandles) {
 }
 
 TEST_F(FileHandlesTest, ReadsSeeksAndLengths) {
-  WriteFile("a.bin", std::string("\x01\x02\x03\x04" "56789", 9));
+  WriteFile("a.bin", std::string("\x01\x02\x03\x04"
+                                 "56789",
+                                 9));
   int h = Open("a.bin");
   EXPECT_EQ(FileLength(h), 9);
   std::int16_t word = 0;
@@ -217,7 +219,8 @@ TEST_F(FileHandlesTest, ReadLineCases) {
   const std::string longLine(100, 'L');
   const std::vector<Case> cases = {
       {"AB\r\nCD", 82, {{"AB", 0}, {"CD", 0}, {"", 62}}},
-      {longLine + "\r\nnext\r\n", 82,
+      {longLine + "\r\nnext\r\n",
+       82,
        {{longLine.substr(0, 82), 83}, {longLine.substr(82), 0}, {"next", 0}, {"", 62}}},
       {"X\x1A\r\n", 82, {{"X", 0}, {"", 62}}},
       {"\r\n\r\nz\r\n", 82, {{"", 0}, {"", 0}, {"z", 0}, {"", 62}}},
@@ -230,7 +233,8 @@ TEST_F(FileHandlesTest, ReadLineCases) {
     int h = Open("l.txt");
     std::string buffer(c.buffer, ' ');
     for (std::size_t i = 0; i < c.calls.size(); ++i) {
-      EXPECT_EQ(FileReadLine(h, buffer), c.calls[i].first) << "call " << i << " of " << c.content.substr(0, 8);
+      EXPECT_EQ(FileReadLine(h, buffer), c.calls[i].first)
+          << "call " << i << " of " << c.content.substr(0, 8);
       EXPECT_EQ(ErrorCode(), c.calls[i].second) << "call " << i << " of " << c.content.substr(0, 8);
     }
     FileClose(h);

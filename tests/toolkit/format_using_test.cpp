@@ -1,9 +1,9 @@
 #include "toolkit/format_using.h"
 
+#include <gtest/gtest.h>
+
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -35,7 +35,8 @@ TEST(FormatUsingTest, TemplateRules) {
       {"##", {-0.2}, " 0"},
       // text fields and literals
       {"& ###", {"Foyt", 12}, "Foyt  12"},
-      {"The ### mile race at & is under way_!", {500, "Indianapolis"},
+      {"The ### mile race at & is under way_!",
+       {500, "Indianapolis"},
        "The 500 mile race at Indianapolis is under way!"},
       {"__&", {"x"}, "_x"},
       {"_#_&#", {3}, "#&3"},
@@ -46,7 +47,9 @@ TEST(FormatUsingTest, TemplateRules) {
       {"## ", {1, 2, 3}, " 1  2  3 "},
       {"[##] ", {1, 2}, "[ 1] [ 2] "},
       {"(&) and (&)", {"a"}, "(a) and ("},
-      {"TEMP:## RAIN:##%    &##:", {75, 20, "SET UP CAR ", 3}, "TEMP:75 RAIN:20%    SET UP CAR  3:"},
+      {"TEMP:## RAIN:##%    &##:",
+       {75, 20, "SET UP CAR ", 3},
+       "TEMP:75 RAIN:20%    SET UP CAR  3:"},
       {"     WINNING TIME:  & ", {"03:12:44"}, "     WINNING TIME:  03:12:44 "},
       {"no fields", {1}, "no fields"},
       {"## &", {}, ""},
@@ -60,9 +63,11 @@ TEST(FormatUsingTest, BoxScoreAndStandingsLines) {
   std::string driver = "Al Unser           ";  // 19 characters
   std::string status = "running        ";
   // The box score line starts at column 7; check the columns it promises.
-  std::string box = std::string(6, ' ') +
-                    FormatUsing("  ##  ##   ##  &  ###  &        ##", {3, 1, 25, driver, 200, status, 2});
-  auto col = [&](const std::string& s, int from, int to) { return s.substr(from - 1, to - from + 1); };
+  std::string box = std::string(6, ' ') + FormatUsing("  ##  ##   ##  &  ###  &        ##",
+                                                      {3, 1, 25, driver, 200, status, 2});
+  auto col = [&](const std::string& s, int from, int to) {
+    return s.substr(from - 1, to - from + 1);
+  };
   EXPECT_EQ(col(box, 9, 10), " 3");
   EXPECT_EQ(col(box, 13, 14), " 1");
   EXPECT_EQ(col(box, 18, 19), "25");
@@ -103,7 +108,8 @@ TEST(FormatUsingTest, ItemsOwnTheirTemporaryTexts) {
   items.emplace_back(std::string("second"));
   std::vector<UsingItem> copy = items;  // copies keep their own text
   items.clear();
-  EXPECT_EQ(FormatUsing("& / &", copy), "a temporary text that is long enough to leave SSO / second");
+  EXPECT_EQ(FormatUsing("& / &", copy),
+            "a temporary text that is long enough to leave SSO / second");
   std::string out = "> ";
   FormatUsingTo(out, "###", std::vector<UsingItem>{42});
   EXPECT_EQ(out, ">  42");

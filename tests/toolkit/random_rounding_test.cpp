@@ -1,8 +1,8 @@
+#include <gtest/gtest.h>
+
 #include <cmath>
 #include <set>
 #include <thread>
-
-#include <gtest/gtest.h>
 
 #include "toolkit/random.h"
 #include "toolkit/rounding.h"
@@ -61,9 +61,9 @@ TEST(RandomTest, EachThreadHasItsOwnStream) {
 }
 
 TEST(RoundingTest, StoreIntFloorDivMod) {
-  const std::pair<double, int> stores[] = {{2.5, 2},  {3.5, 4},  {-2.5, -2}, {-3.5, -4},
-                                           {2.4, 2},  {2.6, 3},  {-0.5, 0},  {0.5, 0},
-                                           {1.5, 2},  {40000, 32767}, {-40000, -32768}};
+  const std::pair<double, int> stores[] = {{2.5, 2}, {3.5, 4},       {-2.5, -2},      {-3.5, -4},
+                                           {2.4, 2}, {2.6, 3},       {-0.5, 0},       {0.5, 0},
+                                           {1.5, 2}, {40000, 32767}, {-40000, -32768}};
   for (auto [v, r] : stores) EXPECT_EQ(ToInt16(v), r) << v;
   EXPECT_EQ(ToInt16(NAN), 0);
   EXPECT_EQ(ToInt32(1e12), INT32_MAX);

@@ -2,14 +2,13 @@
 // folder that becomes the current directory for one test.
 #pragma once
 
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <string_view>
-
-#include <gtest/gtest.h>
 
 #include "platform/headless.h"
 

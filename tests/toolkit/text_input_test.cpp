@@ -15,6 +15,7 @@ class TextOutputTest : public tktest::HeadlessTest {
  protected:
   void SetUp() override {
     HeadlessTest::SetUp();
+    ResetTextOutput();
     SetTextLines(43);
     Color(7, 0);
     Cls();
@@ -122,8 +123,8 @@ TEST_F(PromptInputTest, TextTrimmedFittedAndCommaRefused) {
 
 TEST(ParseInputNumberTest, Table) {
   const std::pair<const char*, double> good[] = {
-      {"1990", 1990}, {" -3 ", -3}, {"+2.5", 2.5}, {".5", 0.5}, {"5.", 5}, {"1E3", 1000},
-      {"1.5d-1", 0.15}, {"", 0}, {"   ", 0},
+      {"1990", 1990}, {" -3 ", -3},     {"+2.5", 2.5}, {".5", 0.5}, {"5.", 5},
+      {"1E3", 1000},  {"1.5d-1", 0.15}, {"", 0},       {"   ", 0},
   };
   for (auto [text, value] : good) {
     double v = -1;

@@ -16,8 +16,9 @@ class VideoTest : public tktest::HeadlessTest {
  protected:
   static void Fill(int row, int col, const std::string& text, int attr) {
     for (std::size_t i = 0; i < text.size(); ++i)
-      pf::PokeCell(row, col + static_cast<int>(i),
-                   pf::MakeCell(static_cast<std::uint8_t>(text[i]), static_cast<std::uint8_t>(attr)));
+      pf::PokeCell(
+          row, col + static_cast<int>(i),
+          pf::MakeCell(static_cast<std::uint8_t>(text[i]), static_cast<std::uint8_t>(attr)));
   }
   static std::vector<std::uint16_t> Image(int r1, int c1, int r2, int c2,
                                           std::vector<std::uint16_t> cells) {
@@ -126,8 +127,9 @@ TEST_F(VideoTest, ExpandImageNeverLeavesScreenOrBufferOrImage) {
   // A rectangle past the screen, a run that claims 256 cells, then the
   // image ends mid-run marker.
   std::vector<std::uint16_t> img =
-      Image(24, 78, 200, 255, {static_cast<std::uint16_t>(7 | (255 << 8)), Cell('z', 0x4E),
-                               static_cast<std::uint16_t>(7 | (10 << 8))});
+      Image(24, 78, 200, 255,
+            {static_cast<std::uint16_t>(7 | (255 << 8)), Cell('z', 0x4E),
+             static_cast<std::uint16_t>(7 | (10 << 8))});
   ExpandImage(img, 0);
   EXPECT_EQ(TextAt(24, 78, 3), "zzz");
   EXPECT_EQ(TextAt(25, 78, 3), "zzz");
@@ -137,7 +139,7 @@ TEST_F(VideoTest, ExpandImageNeverLeavesScreenOrBufferOrImage) {
   std::span<std::uint16_t> buf(guard.data(), 80 * 25);
   ExpandImage(img, buf, 0);
   EXPECT_EQ(guard[23 * 80 + 77], Cell('z', 0x4E));
-  EXPECT_EQ(guard[80 * 25], 0xABCD);  // one past the buffer
+  EXPECT_EQ(guard[80 * 25], 0xABCD);       // one past the buffer
   EXPECT_EQ(guard[23 * 80 + 80], 0xABCD);  // column 81 does not wrap
 
   // Header only, or not even that.
@@ -149,7 +151,8 @@ TEST_F(VideoTest, ExpandImageNeverLeavesScreenOrBufferOrImage) {
 TEST_F(VideoTest, Scrolls) {
   Fill(1, 1, "0123456789", 0x00);
   for (int c = 1; c <= 10; ++c)
-    pf::PokeCell(1, c, pf::MakeCell(static_cast<std::uint8_t>('0' + c - 1), static_cast<std::uint8_t>(c)));
+    pf::PokeCell(
+        1, c, pf::MakeCell(static_cast<std::uint8_t>('0' + c - 1), static_cast<std::uint8_t>(c)));
   ScrollLeft(1, 1, 1, 10, 2);
   EXPECT_EQ(TextAt(1, 1, 10), "23456789  ");
   EXPECT_EQ(AttrAt(1, 1), 3);
@@ -199,10 +202,10 @@ TEST_F(VideoTest, DrawBoxStyles) {
   EXPECT_EQ(AttrAt(11, 1), 0x07);
 
   const std::uint8_t corners[5][4] = {{},
-                                       {0xDA, 0xBF, 0xC0, 0xD9},
-                                       {0xC9, 0xBB, 0xC8, 0xBC},
-                                       {0xD5, 0xB8, 0xD4, 0xBE},
-                                       {0xD6, 0xB7, 0xD3, 0xBD}};
+                                      {0xDA, 0xBF, 0xC0, 0xD9},
+                                      {0xC9, 0xBB, 0xC8, 0xBC},
+                                      {0xD5, 0xB8, 0xD4, 0xBE},
+                                      {0xD6, 0xB7, 0xD3, 0xBD}};
   for (int style = 1; style <= 4; ++style) {
     DrawBox(15, 1, 17, 5, style, 7);
     EXPECT_EQ(CharAt(15, 1), corners[style][0]);
@@ -231,7 +234,8 @@ TEST_F(VideoTest, PrintAtCursorAndPrintColumn) {
 }
 
 TEST(AttrTest, MakeAndSplit) {
-  const int cases[][3] = {{15, 1, 31}, {7, 1, 23}, {14, 1, 30}, {0, 7, 112}, {30, 1, 0x9E}, {20, 0, 0x84}};
+  const int cases[][3] = {{15, 1, 31}, {7, 1, 23},    {14, 1, 30},
+                          {0, 7, 112}, {30, 1, 0x9E}, {20, 0, 0x84}};
   for (const auto& c : cases) {
     EXPECT_EQ(MakeAttr(c[0], c[1]), c[2]);
     int fg = -1, bg = -1;
