@@ -17,6 +17,7 @@ constexpr std::uint64_t kTimedWaitGuard = 1'000'000;
 struct State {
   std::deque<int> keys;
   int defaultKey = 0;
+  bool flushKeepsScript = false;
   std::int64_t micros = 0;       // virtual time since midnight of day 0
   std::int64_t startMicros = 0;
   std::uint64_t emptyPolls = 0;
@@ -102,6 +103,7 @@ void PushText(const std::string& text) {
 }
 std::size_t KeysLeft() { return st().keys.size(); }
 void SetDefaultKey(int keyCode) { st().defaultKey = keyCode; }
+void SetFlushKeepsScript(bool keep) { st().flushKeepsScript = keep; }
 
 std::string RowText(int row) {
   std::string s(kColumns, ' ');
@@ -177,7 +179,9 @@ int hlKeyWaitFor(double seconds) {
   return 0;
 }
 
-void hlKeyFlush() { st().keys.clear(); }
+void hlKeyFlush() {
+  if (!st().flushKeepsScript) st().keys.clear();
+}
 bool hlKeyAvailable() { return !st().keys.empty(); }
 
 std::uint32_t hlTicks() {

@@ -39,6 +39,11 @@ void PushKeys(const std::vector<int>& keyCodes);
 void PushText(const std::string& text);
 std::size_t KeysLeft();
 
+// When set, emptying the type-ahead buffer (pf::KeyFlush) leaves the script
+// alone: its keys count as typed one at a time when the program asks for
+// them, so a whole-program script survives the program's own flushes.
+void SetFlushKeepsScript(bool keep);  // false (the default): a flush empties it
+
 // When set, a KeyPoll with an empty script returns 0 as usual, but a key
 // wait with an empty script returns this key instead of throwing.
 void SetDefaultKey(int keyCode);  // 0 = throw ScriptExhausted (the default)
