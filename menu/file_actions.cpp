@@ -1,0 +1,214 @@
+#include "menu/file_actions.h"
+
+#include <algorithm>
+#include <cctype>
+#include <span>
+
+#include "menu/browser.h"
+#include "menu/mmenu.h"
+#include "platform/platform.h"
+#include "toolkit/console.h"
+#include "toolkit/datafile.h"
+#include "toolkit/dir_files.h"
+#include "toolkit/error_state.h"
+#include "toolkit/format_using.h"
+#include "toolkit/text_output.h"
+#include "toolkit/video.h"
+
+namespace {
+
+constexpr int kNameWidth = 12;
+constexpr int kStatusWidth = 79;
+
+std::string trimmed(const std::string& s) {
+  const std::size_t b = s.find_first_not_of(' ');
+  if (b == std::string::npos) return {};
+  const std::size_t e = s.find_last_not_of(' ');
+  return s.substr(b, e - b + 1);
+}
+
+std::string padded(std::string s, std::size_t width) {
+  if (s.size() > width) s.resize(width);
+  s.resize(width, ' ');
+  return s;
+}
+
+int upperKey(int key) { return key > 0 && key < 256 ? std::toupper(key) : key; }
+
+// The status line at row 25: the text, a key, then blanks again. Returns the key.
+int showStatus(const std::string& text) {
+  PrintAt(25, 1, padded(text + " - press any key to continue.", kStatusWidth));
+  const int key = WaitKey();
+  PrintAt(25, 1, std::string(kStatusWidth, ' '));
+  return key;
+}
+
+// "Do you want to ... another file? (Y/N) " in its frame; true for Y.
+bool anotherFile(const char* question) {
+  DrawBoxPage(9, 5, 11, 75, 1, -1, 0);
+  PrintAt(10, 10, question);
+  return upperKey(pf::KeyWait()) == 'Y';
+}
+
+void deleteFile(const Kestrimo& k, const std::string& listed) {
+  PrintAt(3, 4, FormatUsing("Delete &  - Are You Sure (Y/N)?", {listed}));
+  if (upperKey(pf::KeyWait()) != 'Y') {
+    Cls();
+    return;
+  }
+  // Failures (the file gone meanwhile, no points data yet) only set the
+  // error state; nothing is shown.
+  KillFile(trimmed(listed));
+  if (k.fileKind == kKindStandings) KillFile(pointsDataFileFor(trimmed(listed)));
+}
+
+}  // namespace
+
+std::string fileKindHeading(int kind) {
+  switch (kind) {
+    case kKindGrids: return "STARTING GRID FILES: ";
+    case kKindResults: return "RACE RESULT FILES: ";
+    case kKindStandings: return "POINT STANDINGS FILES: ";
+    case kKindSeasons: return "SEASON FILES: ";
+    default: return "";
+  }
+}
+
+bool pickerCanShow(const std::string& name) {
+  if (name.empty() || name.size() > static_cast<std::size_t>(kNameWidth)) return false;
+  for (unsigned char c : name)
+    if (c <= 32 || c > 126 || c == '?' || c == '*') return false;
+  return true;
+}
+
+std::string pointsDataFileFor(const std::string& standingsName) {
+  std::string year = standingsName.size() > 3 ? standingsName.substr(3) : std::string();
+  const std::size_t dot = year.find('.');
+  if (dot != std::string::npos) year.resize(dot);
+  if (year.size() > 4) year.resize(4);
+  return "PD" + year;
+}
+
+std::string printJobFor(const std::vector<std::string>& lines) {
+  std::string job;
+  int counter = 0;
+  for (const std::string& line : lines) {
+    ++counter;
+    // The printer is a text device 96 columns wide: a longer line goes on
+    // at the start of the next printer line.
+    std::size_t at = 0;
+    do {
+      job.append(line, at, kPrinterWidth);
+      job += "\r\n";
+      at += kPrinterWidth;
+    } while (at < line.size());
+    if (counter == kPageGapAfter) job += "\r\n\r\n\r\n\r\n";
+  }
+  if (lines.empty() || lines.back() != "\x0C") AppendFormFeedLine(job);
+  return job;
+}
+
+void chooseFile(Kestrimo& k) {
+  for (;;) {
+    // 1-2: a fresh listing every time, so files made or deleted meanwhile count.
+    const int count = CountFiles(k.fileMask);
+    if (count <= 0) return;
+    std::vector<std::string> listed(static_cast<std::size_t>(count) + 1,
+                                    std::string(kNameWidth, ' '));
+    listed[0] = k.fileMask;
+    ListFiles(listed);
+    // The listing gives at most 12 characters of a name; a longer name comes
+    // back cut, names no file, and is left out rather than shown cut.
+    k.fileNames.assign(1, k.fileMask);
+    for (std::size_t i = 1; i < listed.size(); ++i) {
+      const std::string name = trimmed(listed[i]);
+      if (!pickerCanShow(name)) continue;
+      if (name.size() == kNameWidth && !FileExists(name)) continue;
+      const std::string entry = padded(name, kNameWidth);
+      if (std::find(k.fileNames.begin() + 1, k.fileNames.end(), entry) != k.fileNames.end()) continue;
+      k.fileNames.push_back(entry);
+    }
+    int shown = static_cast<int>(k.fileNames.size()) - 1;
+    if (shown <= 0) return;
+    if (shown > 9999) shown = 9999;
+    // 3-4.
+    Cls();
+    PrintAt(2, 4, fileKindHeading(k.fileKind));
+    int selection = shown;
+    int key = 0;
+    FilePicker(std::span<const std::string>(k.fileNames).subspan(1), selection, key, 31, 23, 112,
+               30);
+    // 5.
+    if (key == pf::key::Esc) return;
+    const std::string name = k.fileNames[static_cast<std::size_t>(selection)];
+    bool again = false;
+    switch (k.fileAction) {
+      case kFileView:
+        if (!viewFile(k, name)) return;
+        again = anotherFile("Do you want to view another file? (Y/N) ");
+        break;
+      case kFilePrint:
+        printFile(k, name);
+        again = anotherFile("Do you want to print another file? (Y/N) ");
+        break;
+      case kFileDelete:
+        deleteFile(k, name);
+        break;
+      default:
+        break;
+    }
+    if (!again) return;
+  }
+}
+
+bool viewFile(Kestrimo&, std::string name) {
+  for (;;) {
+    // 1-3.
+    Color(7, 1);
+    Cls();
+    if (IsBlank(name)) leaveKestrimo();
+    pf::SetCursorPos(1, 1);
+    Locate(1, 1);
+    int width = 78, height = 39, attr = 0x17, filter = 0, state = 0;
+    BrowseFile(name, width, height, attr, filter, state);
+    // 4-6: the reason, a key, and another try; Esc gives up.
+    int key = 0;
+    const bool failed = ErrorOccurred();
+    if (failed) key = showStatus(ErrorText(ErrorCode()));
+    Color(15, 1);
+    if (!failed) return true;
+    if (key == pf::key::Esc) return false;
+  }
+}
+
+void printFile(Kestrimo&, const std::string& name) {
+  // 1-4: the whole job is made first and sent at once, so a printer that is
+  // not there loses nothing and prints no half file.
+  std::vector<std::string> lines;
+  std::string problem;
+  TextLineReader reader;
+  if (OpenTextLineReader(reader, trimmed(name)) != DataFileStatus::Ok) {
+    problem = trimmed(name) + " cannot be read";
+  } else {
+    std::string line;
+    for (;;) {
+      const LineRead r = ReadTextLine(reader, line);
+      if (r == LineRead::End) break;
+      if (r == LineRead::Error) {
+        problem = trimmed(name) + " cannot be read";
+        break;
+      }
+      lines.push_back(line);
+    }
+  }
+  if (problem.empty()) {
+    if (!pf::PrinterReady())
+      problem = "The printer is not ready, nothing was printed";
+    else if (!pf::PrinterSend(printJobFor(lines), false))
+      problem = "The printer did not take the file, nothing was printed";
+  }
+  // 5.
+  Color(15, 1);
+  Cls();
+  if (!problem.empty()) showStatus(problem);
+}

@@ -1,0 +1,5 @@
+// KESTRIMO, the season manager: main passes this body to pf::RunOnTerminal;
+// tests call it in-process with the headless console.
+#pragma once
+
+int runKestrimo();

@@ -1,0 +1,138 @@
+#include "menu/mmenu.h"
+
+#include <sys/stat.h>
+
+#include <span>
+
+#include "menu/file_actions.h"
+#include "menu/kestrimo.h"
+#include "menu/season_entry.h"
+#include "platform/platform.h"
+#include "toolkit/console.h"
+#include "toolkit/text_output.h"
+
+const std::array<std::string, kMenuEntries> kMenuTexts = {
+    "    RACE:  Tarvex Auto Racing Game       ",
+    "    VIEW:  Qualifying Grids              ",
+    "           Race Results                  ",
+    "           Point Standings               ",
+    "   PRINT:  Qualifying Grids              ",
+    "           Race Results                  ",
+    "           Point Standings               ",
+    "  DELETE:  Qualifying Grids              ",
+    "           Race Results                  ",
+    "           Point Standings               ",
+    "           Season Files                  ",
+    "  CREATE:  New racing season              ",
+    "    EXIT:  Return to DOS                  ",
+};
+
+namespace {
+
+constexpr const char* kRaceProgram = "VANTRO";
+constexpr const char* kGridMask = "GRID????.*";
+constexpr const char* kResultMask = "box????.*";
+constexpr const char* kStandingsMask = "pts????.*";
+constexpr const char* kSeasonMask = "RACE????.*";
+
+// The browser's frame needs 41 lines; the menu screen asks for 43 itself,
+// but without a library nobody would.
+constexpr int kMenuLines = 43;
+
+// Why the race program cannot be started, or "" when it can.
+std::string raceProgramProblem(const std::string& path) {
+  struct stat st {};
+  if (path.empty()) return "the folder of this program is unknown";
+  if (::stat(path.c_str(), &st) != 0) return path + " is missing";
+  if (!S_ISREG(st.st_mode) || (st.st_mode & (S_IXUSR | S_IXGRP | S_IXOTH)) == 0)
+    return path + " is not a program";
+  return {};
+}
+
+void showProblem(const std::string& text) {
+  std::string line = text + " - press any key to continue.";
+  if (line.size() > static_cast<std::size_t>(pf::kColumns)) line.resize(pf::kColumns);
+  line.resize(pf::kColumns, ' ');
+  Color(14, 4);
+  PrintAt(40, 1, line);
+  WaitKey();
+  Color(14, 1);
+}
+
+}  // namespace
+
+FileEntry menuFileEntry(int entry) {
+  switch (entry) {
+    case 2: return {kFileView, kKindGrids, kGridMask};
+    case 3: return {kFileView, kKindResults, kResultMask};
+    case 4: return {kFileView, kKindStandings, kStandingsMask};
+    case 5: return {kFilePrint, kKindGrids, kGridMask};
+    case 6: return {kFilePrint, kKindResults, kResultMask};
+    case 7: return {kFilePrint, kKindStandings, kStandingsMask};
+    case 8: return {kFileDelete, kKindGrids, kGridMask};
+    case 9: return {kFileDelete, kKindResults, kResultMask};
+    case 10: return {kFileDelete, kKindStandings, kStandingsMask};
+    case 11: return {kFileDelete, kKindSeasons, kSeasonMask};
+    default: return {0, 0, ""};
+  }
+}
+
+void leaveKestrimo() {
+  Color(7, 0);
+  Cls();
+  pf::ExitProgram(0);
+}
+
+void startRace(const std::string& programDir) {
+  const std::string path = programDir.empty() ? std::string() : programDir + kRaceProgram;
+  const std::string problem = raceProgramProblem(path);
+  if (!problem.empty()) {
+    showProblem("The race program cannot be started: " + problem);
+    return;
+  }
+  pf::ChainTo(kRaceProgram);
+}
+
+bool mainMenuPass(Kestrimo& k) {
+  // 1-2: two empty lines at the top, then the menu's frame and headings.
+  Locate(1, 1);
+  NewLine();
+  NewLine();
+  int flags = 0, status = 0;
+  ShowLibraryScreen("MMENU", k.lib, 0, flags, status, DisplayCopy::Menu);
+  // 3-4: the entries, always starting on entry 1.
+  Color(14, 1);
+  FlushKeys();
+  NewLine();
+  int keyCode = kMenuEntries;
+  int selection = 1;
+  VerticalMenu(std::span<const std::string>(kMenuTexts), kMenuEntries, keyCode, selection, 31, 112,
+               17, 19);
+  // 5: only Esc is special; every other key carries out the entry.
+  if (keyCode == pf::key::Esc || selection == 13) return false;
+  if (selection == 1) {
+    startRace(k.programDir);
+  } else if (selection >= 2 && selection <= 11) {
+    const FileEntry e = menuFileEntry(selection);
+    k.fileMask = e.mask;
+    k.fileAction = e.action;
+    k.fileKind = e.kind;
+    chooseFile(k);
+  } else if (selection == 12) {
+    createSeason(k);
+  }
+  return true;
+}
+
+int runKestrimo() {
+  Kestrimo k;
+  k.programDir = pf::ExecutableDir();
+  if (pf::ScreenRows() < kMenuLines) SetTextLines(kMenuLines);
+  Cls();
+  // A missing or damaged library only means that no stored screen is drawn.
+  int status = 0;
+  k.lib = LoadTrackLibrary(status);
+  while (mainMenuPass(k)) {
+  }
+  leaveKestrimo();
+}

@@ -1,0 +1,46 @@
+// The season manager's main menu and the state the whole program shares.
+#pragma once
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "screen/scrndisp.h"
+
+// What chooseFile does with the file the user picks.
+enum FileAction { kFileDelete = 1, kFileView = 2, kFilePrint = 3 };
+// Which files it lists.
+enum FileKind { kKindGrids = 1, kKindResults = 2, kKindStandings = 3, kKindSeasons = 4 };
+
+// The program's module-wide state: one instance per run.
+struct Kestrimo {
+  ScreenWords lib{0};           // the screen library, loaded once at start
+  std::string fileMask;         // set by the menu for chooseFile
+  int fileAction = 0;
+  int fileKind = 0;
+  std::vector<std::string> fileNames;  // [0] the mask, [1..count] the names
+  std::string programDir;       // where the race program is looked for
+};
+
+constexpr int kMenuEntries = 13;
+// The entries exactly as shown (1 to 11 are 41 characters, 12 and 13 are 42).
+extern const std::array<std::string, kMenuEntries> kMenuTexts;
+
+struct FileEntry {
+  int action;
+  int kind;
+  const char* mask;
+};
+// Entries 2 to 11 of the menu: what each one hands to chooseFile.
+FileEntry menuFileEntry(int entry);
+
+// One pass of the menu: draws it, waits for the choice and carries it out.
+// Returns false when the user leaves (Esc or entry 13).
+bool mainMenuPass(Kestrimo& k);
+
+// Hands over to the race program; comes back only when it cannot be started
+// (after telling the user why).
+void startRace(const std::string& programDir);
+
+// Leaves the program with the screen cleared in grey on black.
+[[noreturn]] void leaveKestrimo();
