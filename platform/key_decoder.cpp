@@ -220,7 +220,10 @@ DecodedKey DecodeKey(std::string_view b, bool final) {
     }
     std::size_t i = 2;
     int mod = 0;
-    while (i < b.size() && b[i] >= '0' && b[i] <= '9') mod = mod * 10 + (b[i++] - '0');
+    while (i < b.size() && b[i] >= '0' && b[i] <= '9') {
+      mod = mod * 10 + (b[i++] - '0');
+      if (mod > 9999) mod = 9999;  // a run of digits must not overflow
+    }
     if (i >= b.size()) return final ? DecodedKey{0, b.size()} : DecodedKey{0, 0};
     char f = b[i];
     if (f >= 0x40 && f <= 0x7E) return {ss3Key(f, modOf(mod)), i + 1};
