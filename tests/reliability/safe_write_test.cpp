@@ -1,0 +1,145 @@
+// Writers killed mid-way. A child process rewrites a file over and over and
+// is killed with SIGKILL at a random moment; the file must then be the old
+// version or the new one, whole, and what a killed writer leaves behind must
+// never show up in the season manager's file lists.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <functional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "formats/season_file.h"
+#include "platform/platform.h"
+#include "reliability_util.h"
+#include "toolkit/datafile.h"
+
+namespace {
+
+using reltest::InScratchFolder;
+
+formats::SeasonFile makeSeason(int n, double speedBase) {
+  formats::SeasonFile season;
+  season.yearText = "1965";
+  for (int i = 1; i <= n; ++i) {
+    formats::SeasonEntry e;
+    e.carNumber = i;
+    e.driver = "Driver " + std::to_string(i);
+    e.engine = "Offy";
+    e.chassis = "Watson";
+    e.qualSpeed = speedBase - i;
+    e.startPos = i;
+    e.finishPos = i;
+    season.entries.push_back(e);
+  }
+  return season;
+}
+
+// Runs `write(round)` in a child again and again, kills it after a random
+// pause, and calls `check` on what is left; `rounds` times.
+void killWritersAtRandom(int rounds, unsigned seed, const std::function<void(long)>& write,
+                         const std::function<void(int)>& check) {
+  std::mt19937 gen(seed);
+  std::uniform_int_distribution<int> pause(0, 4000);
+  for (int round = 0; round < rounds; ++round) {
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      for (long i = 0;; ++i) write(i);
+    }
+    usleep(static_cast<useconds_t>(pause(gen)));
+    kill(child, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the writer stopped on its own";
+    check(round);
+  }
+}
+
+// What the season manager lists for each kind of file it offers.
+void expectNoStrayListings(const std::vector<std::string>& expected) {
+  for (const char* pattern : {"RACE????.*", "GRID????.*", "box????.*", "pts????.*", "pd????.*"}) {
+    for (const pf::DirEntry& e : pf::ListFiles(pattern)) {
+      bool known = false;
+      for (const std::string& name : expected) known = known || e.name == name;
+      EXPECT_TRUE(known) << pattern << " lists " << e.name << ", left by a killed writer";
+    }
+  }
+}
+
+TEST_F(InScratchFolder, AKilledSeasonWriterLeavesTheOldSeasonOrTheNew) {
+  const formats::SeasonFile oldSeason = makeSeason(52, 200.0);
+  const formats::SeasonFile newSeason = makeSeason(40, 180.0);
+  std::string oldBytes, newBytes, error;
+  ASSERT_TRUE(formats::formatSeasonFile(oldSeason, oldBytes, error));
+  ASSERT_TRUE(formats::formatSeasonFile(newSeason, newBytes, error));
+  ASSERT_TRUE(formats::writeSeasonFile("RACE1965", oldSeason, error)) << error;
+
+  killWritersAtRandom(
+      40, 11,
+      [&](long i) {
+        std::string e;
+        formats::writeSeasonFile("RACE1965", i % 2 ? oldSeason : newSeason, e);
+      },
+      [&](int round) {
+        const std::string now = reltest::ReadFile("RACE1965");
+        EXPECT_TRUE(now == oldBytes || now == newBytes) << "round " << round << ": " << now.size() << " bytes";
+        formats::SeasonFile back;
+        std::string e;
+        EXPECT_TRUE(formats::readSeasonFile("RACE1965", back, e)) << "round " << round << ": " << e;
+      });
+  expectNoStrayListings({"RACE1965"});
+}
+
+// The standings and points data are replaced as a pair by the race program;
+// each on its own must survive a kill whole.
+TEST_F(InScratchFolder, KilledWritersOfReplacedFilesLeaveWholeFiles) {
+  const std::vector<std::string> names = {"pd1965", "pts1965", "grid1965"};
+  const std::string big(256 * 1024, 'a'), small(3000, 'b');
+  for (const std::string& n : names) ASSERT_EQ(WriteFileSafely(n, big), DataFileStatus::Ok);
+  killWritersAtRandom(
+      30, 12,
+      [&](long i) {
+        for (const std::string& n : names) WriteFileSafely(n, i % 2 ? big : small);
+      },
+      [&](int round) {
+        for (const std::string& n : names) {
+          const std::string now = reltest::ReadFile(n);
+          EXPECT_TRUE(now == big || now == small) << n << " round " << round << ": " << now.size();
+        }
+      });
+  expectNoStrayListings(names);
+}
+
+// Results files are created, never replaced: of writers racing for one
+// name exactly one wins, and the winner's file is whole.
+TEST_F(InScratchFolder, RacingResultsWritersNeverShareOrTearAName) {
+  constexpr int kWriters = 6;
+  std::vector<pid_t> children;
+  for (int w = 0; w < kWriters; ++w) {
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      const std::string mine(100000, static_cast<char>('A' + w));
+      _exit(WriteFileExclusive("box1965.1", mine) == DataFileStatus::Ok ? 0 : 3);
+    }
+    children.push_back(child);
+  }
+  int winners = 0;
+  for (pid_t child : children) {
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == 0) ++winners;
+  }
+  EXPECT_EQ(winners, 1);
+  const std::string now = reltest::ReadFile("box1965.1");
+  ASSERT_EQ(now.size(), 100000u);
+  EXPECT_EQ(now, std::string(100000, now[0]));
+  expectNoStrayListings({"box1965.1"});
+}
+
+}  // namespace

@@ -1,0 +1,224 @@
+// Damaged and unusual season files, each with the outcome the user sees: the
+// race program either loads the whole field or refuses the file with one line
+// naming the file and the line, and never changes a file.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "formats/season_file.h"
+#include "reliability_util.h"
+#include "toolkit/datafile.h"
+
+#ifdef HAVE_TARVEX_RACE
+#include "race/race_state.h"
+#include "race/season.h"
+#include "race/vantro.h"
+#endif
+
+namespace {
+
+using reltest::InScratchFolder;
+
+// A sound season of n entries, as the season writer makes it.
+std::string seasonBytes(int n, const std::string& year = "1965") {
+  formats::SeasonFile season;
+  season.yearText = year;
+  for (int i = 1; i <= n; ++i) {
+    formats::SeasonEntry e;
+    e.carNumber = i + 10;
+    e.driver = "Driver " + std::to_string(i);
+    e.engine = "Offy";
+    e.chassis = "Watson";
+    e.qualSpeed = 160.5 - i * 0.25;
+    e.startPos = i;
+    e.finishPos = n + 1 - i;
+    season.entries.push_back(e);
+  }
+  std::string bytes, error;
+  EXPECT_TRUE(formats::formatSeasonFile(season, bytes, error)) << error;
+  return bytes;
+}
+
+// Line `number` (1-based) replaced by `text`.
+std::string withLine(const std::string& bytes, int number, const std::string& text) {
+  std::vector<std::string> lines = SplitTextLines(bytes);
+  lines.at(static_cast<std::size_t>(number - 1)) = text;
+  std::string out;
+  for (const std::string& l : lines) AppendTextLine(out, l);
+  return out;
+}
+
+std::string garbage(std::size_t size, unsigned seed) {
+  std::mt19937 gen(seed);
+  std::string out(size, '\0');
+  for (char& c : out) c = static_cast<char>(gen() & 0xFF);
+  return out;
+}
+
+struct SeasonCase {
+  const char* what;
+  std::string bytes;
+  int loads;            // entries loaded, 0 = refused
+  const char* message;  // part of the refusal (the file name is always in it)
+};
+
+std::vector<SeasonCase> seasonCases() {
+  const std::string three = seasonBytes(3);
+  std::string noFinalEnd = three;
+  noFinalEnd.resize(noFinalEnd.size() - 2);
+  std::string bareLf;
+  for (const std::string& l : SplitTextLines(three)) bareLf += l + "\n";
+  std::string nulInName = three;
+  nulInName[nulInName.find("Driver 2") + 6] = '\0';
+  // Lines: 1 count, 2 year, then entry i at 3 + 7 (i - 1): number, driver,
+  // engine, chassis, speed, start, finish.
+  return {
+      {"empty file", "", 0, "RACE1965: the file is empty"},
+      {"count larger than the records", withLine(three, 1, " 4 "), 0,
+       "line 24: the file ends in entry 4 of 4"},
+      {"count 0", withLine(three, 1, " 0 "), 0, "line 1: the entry count 0 is not 1 to 52"},
+      {"count negative", withLine(three, 1, "-3 "), 0, "line 1: the entry count -3 is not 1 to 52"},
+      {"count not a number", withLine(three, 1, " three "), 0, "line 1: the entry count is not a number"},
+      {"count one past the 52 entries", withLine(seasonBytes(52), 1, " 53 "), 0,
+       "line 1: the entry count 53 is not 1 to 52"},
+      {"non-numeric speed", withLine(three, 7, " fast "), 0, "line 7: the qualifying speed is not a number"},
+      {"speed beyond any double", withLine(three, 14, " 1D+999 "), 0,
+       "line 14: the qualifying speed is not a number"},
+      {"start position beyond 16 bits", withLine(three, 8, " 40000 "), 0,
+       "line 8: the starting position is out of range"},
+      {"a line of 10,000 characters", withLine(three, 4, std::string(10000, 'x')), 0,
+       "line 4: the line is too long for a season file"},
+      {"binary garbage", garbage(4096, 1), 0, "RACE1965"},
+      {"garbage after a sound count", " 3 \r\n1965\r\n" + garbage(300, 2), 0, "RACE1965 line"},
+      {"a NUL byte in a driver name", nulInName, 0, "line 11: the line holds binary data, not text"},
+      {"ends in the middle of an entry", three.substr(0, three.find("Driver 3")), 0,
+       "line 18: the file ends in entry 3 of 3 (driver missing)"},
+      {"year line with a path separator", withLine(three, 2, "../1965"), 0,
+       "line 2: the year \"../1965\" cannot name files"},
+      {"year line with a backslash", withLine(three, 2, "19\\65"), 0,
+       "line 2: the year \"19\\65\" cannot name files"},
+      {"missing final line end", noFinalEnd, 3, ""},
+      {"bare LF line ends", bareLf, 3, ""},
+      {"a driver name with a comma", withLine(three, 4, "Clark, Jim"), 3, ""},
+      {"an uncounted block after the entries", withLine(seasonBytes(3), 1, " 2 "), 2, ""},
+      {"52 entries, the most a season holds", seasonBytes(52), 52, ""},
+  };
+}
+
+TEST_F(InScratchFolder, MalformedSeasonFilesLoadWholeOrAreRefusedWithFileAndLine) {
+  for (const SeasonCase& c : seasonCases()) {
+    SCOPED_TRACE(c.what);
+    reltest::WriteFile("RACE1965", c.bytes);
+    const reltest::Snapshot before = reltest::TakeSnapshot(folder());
+
+    formats::SeasonFile season;
+    std::string error;
+    const bool read = formats::readSeasonFile("RACE1965", season, error);
+#ifdef HAVE_TARVEX_RACE
+    // What the race program shows: its check adds the rule on the year line.
+    std::string shown;
+    const bool accepted = vantro::checkSeasonFile("RACE1965", shown);
+    vantro::Race race;
+    race.yearText = "1965";
+    race.seasonFile = "RACE1965";
+    std::string loadError;
+    const bool loaded = vantro::loadSeasonFile(race, false, loadError);
+    EXPECT_EQ(loaded, accepted);
+    EXPECT_EQ(loadError, shown);
+#else
+    const bool accepted = read;
+    const std::string shown = error;
+    const bool loaded = read;
+#endif
+    if (c.loads > 0) {
+      EXPECT_TRUE(read) << error;
+      EXPECT_TRUE(accepted) << shown;
+      EXPECT_EQ(season.entries.size(), static_cast<std::size_t>(c.loads));
+#ifdef HAVE_TARVEX_RACE
+      EXPECT_EQ(race.entryCount, c.loads);
+      ASSERT_EQ(race.cars.carNumber.size(), static_cast<std::size_t>(c.loads) + 2);
+#endif
+    } else {
+      EXPECT_FALSE(accepted);
+      EXPECT_FALSE(loaded);
+      EXPECT_NE(shown.find("RACE1965"), std::string::npos) << shown;
+      EXPECT_NE(shown.find(c.message), std::string::npos) << shown;
+      EXPECT_EQ(shown.find('\n'), std::string::npos) << "one line: " << shown;
+      EXPECT_LE(shown.size(), 78u) << "fits the title screen's message line: " << shown;
+#ifdef HAVE_TARVEX_RACE
+      EXPECT_EQ(race.entryCount, 0) << "nothing half-loaded";
+      EXPECT_TRUE(race.cars.carNumber.empty()) << "nothing half-loaded";
+#endif
+    }
+    EXPECT_EQ(reltest::TakeSnapshot(folder()), before) << "reading changed the folder";
+  }
+}
+
+// A driver field ends at a comma, as the reader's text items do.
+TEST_F(InScratchFolder, ADriverNameWithACommaIsCutThere) {
+  reltest::WriteFile("RACE1965", withLine(seasonBytes(3), 4, "Clark, Jim"));
+  formats::SeasonFile season;
+  std::string error;
+  ASSERT_TRUE(formats::readSeasonFile("RACE1965", season, error)) << error;
+  EXPECT_EQ(season.entries[0].driver, "Clark");
+  // And the writer never makes such a file.
+  season.entries[0].driver = "Clark, Jim";
+  std::string bytes;
+  EXPECT_FALSE(formats::formatSeasonFile(season, bytes, error));
+}
+
+// The writer's bound matches the reader's: 52 entries are written and read
+// back, a 53rd is refused and nothing is written.
+TEST_F(InScratchFolder, SeasonOfFiftyTwoEntriesAtTheLimitAndOnePast) {
+  formats::SeasonFile season;
+  std::string error;
+  reltest::WriteFile("RACE1965", seasonBytes(52));
+  ASSERT_TRUE(formats::readSeasonFile("RACE1965", season, error)) << error;
+  ASSERT_EQ(season.entries.size(), 52u);
+  ASSERT_TRUE(formats::writeSeasonFile("RACE1966", season, error)) << error;
+  EXPECT_EQ(reltest::ReadFile("RACE1966"), seasonBytes(52));
+
+  season.entries.push_back(season.entries.back());
+  std::string bytes;
+  EXPECT_FALSE(formats::formatSeasonFile(season, bytes, error));
+  EXPECT_FALSE(formats::writeSeasonFile("RACE1967", season, error));
+  EXPECT_FALSE(std::filesystem::exists("RACE1967"));
+  EXPECT_EQ(reltest::ReadFile("RACE1966"), seasonBytes(52));
+}
+
+#ifdef HAVE_TARVEX_RACE
+// The whole race program on the headless console: a damaged season file is
+// refused and the year asked again; nothing is written; an empty year then
+// leaves for the season manager as usual.
+TEST_F(InScratchFolder, TheRaceProgramRefusesDamagedSeasonsAndAsksAgain) {
+  const std::vector<std::pair<const char*, std::string>> typed = {
+      {"1965", withLine(seasonBytes(3), 7, " fast ")},
+      {"1965", std::string(3000, '\xff')},
+      {"1965", withLine(seasonBytes(3), 2, "../../etc")},
+      {"1965/../1965", seasonBytes(3)},  // the year typed names a path
+  };
+  for (const auto& [year, bytes] : typed) {
+    SCOPED_TRACE(year);
+    pf::headless::Start();
+    reltest::WriteFile("RACE1965", bytes);
+    const reltest::Snapshot before = reltest::TakeSnapshot(folder());
+    pf::headless::PushText(std::string(year) + "\r");
+    pf::headless::SetDefaultKey(13);  // then only empty answers: the empty year leaves
+    std::string chained;
+    try {
+      runVantro();
+    } catch (const pf::ChainRequest& r) {
+      chained = r.program;
+    }
+    EXPECT_EQ(chained, "KESTRIMO");
+    EXPECT_GE(pf::headless::Beeps(), 1) << "the refusal is announced";
+    EXPECT_NE(pf::headless::RowText(27).find("Enter Race year"), std::string::npos)
+        << pf::headless::ScreenDump();
+    EXPECT_EQ(reltest::TakeSnapshot(folder()), before);
+  }
+}
+#endif
+
+}  // namespace
