@@ -1,0 +1,201 @@
+// tarvex-screenshot: plays the programs in-process on the headless console
+// with scripted keys and saves the screens as PNG pictures for the README.
+//
+//   tarvex-screenshot --font unifont.hex --season seasons/RACE1990 --out docs
+//
+// Scenes: title (the race program's first screen), race (the track in the
+// middle of a race), panel (the race status panel opened during the race),
+// menu (the season manager) and browser (a box score in the file browser).
+// Each program stops where the key script runs out: the screen is taken at
+// that key wait.
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "platform/headless.h"
+#include "platform/platform.h"
+#include "race/race_loop.h"
+#include "race/race_state.h"
+#include "race/setup.h"
+#include "race/status_panel.h"
+#include "race/vantro.h"
+#include "tools/screenshot/render.h"
+#ifdef TARVEX_HAVE_MENU
+#include "menu/kestrimo.h"
+#endif
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Options {
+  std::string font;
+  std::string season;
+  std::string out = "docs";
+  int raceLap = 60;  // the leader's lap for the race picture
+};
+
+shot::PcFont gFont{};
+std::string gOut;
+int gFailures = 0;
+
+void save(const std::string& scene) {
+  std::string path = gOut + "/" + scene + ".png";
+  if (shot::WritePng(path, shot::RenderConsole(gFont))) {
+    std::printf("wrote %s\n", path.c_str());
+  } else {
+    std::fprintf(stderr, "tarvex-screenshot: cannot write %s\n", path.c_str());
+    ++gFailures;
+  }
+}
+
+// Runs a program body until it waits for a key the script does not hold.
+// Anything else that ends it (chaining, exit) means the script went wrong.
+template <typename Body>
+bool runUntilKeyWait(const char* scene, Body body) {
+  try {
+    body();
+  } catch (const pf::headless::ScriptExhausted&) {
+    return true;
+  } catch (const pf::ChainRequest& c) {
+    std::fprintf(stderr, "tarvex-screenshot: %s: the program started %s instead of waiting\n", scene,
+                 c.program.c_str());
+  } catch (const pf::ProgramExit& e) {
+    std::fprintf(stderr, "tarvex-screenshot: %s: the program ended (%d) instead of waiting\n", scene, e.status);
+  }
+  ++gFailures;
+  return false;
+}
+
+void pushText(const std::string& s) { pf::headless::PushText(s); }
+void pushKey(int k) { pf::headless::PushKey(k); }
+
+void titleScene() {
+  pf::headless::Start();
+  if (runUntilKeyWait("title", [] { runVantro(); })) save("title");
+}
+
+// A race of the season from setup to the leader's lap `lap`, the status panel
+// opened then, and the race run on to the finish with the results saved to a
+// file, so that the season manager has a box score to show.
+void raceScenes(const std::string& year, int lap) {
+  pf::headless::Start();
+  vantro::Race race;
+  try {
+    // Year, then location, length, field and qualifying: Enter on each first item.
+    pushText(year + "\r");
+    for (int i = 0; i < 4; ++i) pushKey(pf::key::Enter);
+    vantro::RaceChoice choice = vantro::chooseRace(race);
+    std::string error;
+    if (!vantro::prepareRace(race, choice, error)) {
+      std::fprintf(stderr, "tarvex-screenshot: race: %s\n", error.c_str());
+      ++gFailures;
+      return;
+    }
+    // Status panel before the start: no grid printout, follow the car in
+    // position 5 under computer control, no pauses, then to the track.
+    pushText("C5\rC");
+    pushText("S00");
+    pushKey(pf::key::Esc);
+    vantro::showStatusPanel(race);
+    pushKey(' ');  // the welcome message
+    vantro::startOnTrack(race);
+    pf::headless::SetDefaultKey(0);
+    while (race.cars.lapsDone[1] < lap) {
+      if (vantro::raceTurn(race)) break;
+    }
+  } catch (const pf::headless::ScriptExhausted& e) {
+    std::fprintf(stderr, "tarvex-screenshot: race: the key script ran out early\n%s\n", e.what());
+    ++gFailures;
+    return;
+  }
+  save("race");
+  if (runUntilKeyWait("panel", [&] { vantro::showStatusPanel(race); })) save("panel");
+
+  // On to the finish, results to a file, quit (standings): the menu's files.
+  pf::headless::Start();
+  try {
+    pushKey(pf::key::Esc);
+    vantro::showStatusPanel(race);
+    while (!vantro::raceTurn(race)) {
+    }
+    vantro::announceWinner(race);
+    pushText("OFQ");
+    vantro::showStatusPanel(race);
+  } catch (const pf::ChainRequest&) {
+    return;  // Q hands over to the season manager, as it should
+  } catch (const pf::headless::ScriptExhausted& e) {
+    std::fprintf(stderr, "tarvex-screenshot: finish: the key script ran out\n%s\n", e.what());
+  }
+  ++gFailures;
+}
+
+#ifdef TARVEX_HAVE_MENU
+void menuScenes() {
+  pf::headless::Start();
+  if (runUntilKeyWait("menu", [] { runKestrimo(); })) save("menu");
+  // Entry 3 (view race results), the first file in the picker.
+  pf::headless::Start();
+  pushKey(pf::key::Down);
+  pushKey(pf::key::Down);
+  pushKey(pf::key::Enter);
+  pushKey(pf::key::Enter);
+  if (runUntilKeyWait("browser", [] { runKestrimo(); })) save("browser");
+}
+#endif
+
+int usage() {
+  std::fprintf(stderr,
+               "usage: tarvex-screenshot --font FILE.hex --season RACEyyyy [--out DIR] [--lap N]\n");
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options opt;
+  for (int i = 1; i < argc; ++i) {
+    std::string a = argv[i];
+    auto value = [&]() -> std::string { return i + 1 < argc ? argv[++i] : std::string(); };
+    if (a == "--font") opt.font = value();
+    else if (a == "--season") opt.season = value();
+    else if (a == "--out") opt.out = value();
+    else if (a == "--lap") opt.raceLap = std::atoi(value().c_str());
+    else return usage();
+  }
+  if (opt.font.empty() || opt.season.empty()) return usage();
+
+  std::string error;
+  if (!shot::LoadHexFont(opt.font, gFont, error)) {
+    std::fprintf(stderr, "tarvex-screenshot: %s\n", error.c_str());
+    return 1;
+  }
+  std::error_code ec;
+  fs::create_directories(opt.out, ec);
+  gOut = fs::absolute(opt.out).string();
+  const fs::path season = fs::absolute(opt.season);
+  std::string year = season.filename().string().substr(4);
+
+  // A fresh play folder with only the season file: the programs find
+  // TRACK.qsl beside this executable.
+  fs::path work = fs::temp_directory_path() / ("tarvex-shots-" + std::to_string(::getpid()));
+  fs::remove_all(work, ec);
+  fs::create_directories(work);
+  fs::copy_file(season, work / season.filename());
+  fs::current_path(work);
+
+  titleScene();
+  raceScenes(year, opt.raceLap);
+#ifdef TARVEX_HAVE_MENU
+  menuScenes();
+#endif
+
+  fs::current_path(fs::temp_directory_path());
+  fs::remove_all(work, ec);
+  return gFailures == 0 ? 0 : 1;
+}
