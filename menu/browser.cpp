@@ -229,8 +229,9 @@ void updateThumbs(Viewing& v) {
   }
   if (v.allIndexed && v.height > 2) {
     std::int64_t p = static_cast<std::int64_t>(v.next - v.height) * (v.height - 2) / v.known;
-    // The thumb stays on the bar's track, also while the window is longer
-    // than the file.
+    // A file that fits the window keeps the thumb at the top, and the thumb
+    // never leaves the bar's track.
+    if (v.known <= v.height + 1) p = 0;
     p = std::clamp<std::int64_t>(p, 0, v.height - 3);
     if (p != v.vThumb) {
       putChar(v.top + v.vThumb + 2, frameRight(v), kTrack, v.barAttr);

@@ -1,0 +1,272 @@
+// The text browser on small fixture files: a 39-line window at (1, 1), so
+// text rows 2-40, text columns 2-79, the vertical bar in column 80 and the
+// horizontal bar on row 41.
+#include "menu/browser.h"
+
+#include <cstdio>
+
+#include "menu_fixture.h"
+#include "toolkit/error_state.h"
+
+namespace {
+
+constexpr int kWidth = 78, kHeight = 39;
+
+std::string numbered(int k) {
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "line %02d", k);
+  return buf;
+}
+
+std::vector<std::string> numberedLines(int n) {
+  std::vector<std::string> lines;
+  for (int k = 1; k <= n; ++k) lines.push_back(numbered(k));
+  return lines;
+}
+
+class BrowserTest : public MenuTest {
+ protected:
+  void SetUp() override {
+    MenuTest::SetUp();
+    browseSearchState() = BrowseSearch{};
+  }
+  void TearDown() override {
+    int state = 5;
+    call("", state);
+    MenuTest::TearDown();
+  }
+  // One call of the browser with these keys (Esc ends a state-0 or state-1
+  // viewing). Returns the attribute variable as the browser left it.
+  int call(std::string name, int& state, const std::vector<int>& keys = {}) {
+    hl::PushKeys(keys);
+    pf::SetCursorPos(1, 1);
+    int width = kWidth, height = kHeight, attr = 0x17, filter = 0;
+    BrowseFile(name, width, height, attr, filter, state);
+    return attr;
+  }
+  // The text of window row r (1-based).
+  static std::string windowRow(int r) { return hl::TextAt(1 + r, 2, kWidth); }
+  static std::string padded(const std::string& s) { return (s + std::string(kWidth, ' ')).substr(0, kWidth); }
+  void expectWindowFrom(int firstLine, int lastLine, const char* when) {
+    for (int r = 1; r <= kHeight; ++r) {
+      const int line = firstLine + r - 1;
+      const std::string want = line <= lastLine ? padded(numbered(line)) : padded("");
+      ASSERT_EQ(windowRow(r), want) << when << ", row " << r;
+    }
+  }
+};
+
+TEST_F(BrowserTest, FrameTitleAndScrollBarsOfAShortFile) {
+  writeLines("grid1990", numberedLines(10));
+  int state = 1;
+  EXPECT_EQ(call("  grid1990 ", state, {pf::key::Esc}), 7);
+  EXPECT_EQ(state, 3);
+  EXPECT_FALSE(ErrorOccurred());
+  // Title line: corners, the help text from position 5 over the centred name.
+  EXPECT_EQ(hl::CharAt(1, 1), 0xC9);
+  EXPECT_EQ(hl::CharAt(1, 80), 0xBB);
+  EXPECT_EQ(hl::TextAt(1, 5, 50), "[ESC:Exit  CURSOR KEYS:Browse  F3:Search For Text]");
+  EXPECT_EQ(hl::CharAt(1, 55), 0xCD);
+  EXPECT_EQ(hl::AttrAt(1, 40), 0x1F);
+  // Vertical bar in the swapped attribute (17h -> 71h), sides in 1Fh.
+  EXPECT_EQ(hl::CharAt(2, 80), 0x18);
+  EXPECT_EQ(hl::CharAt(3, 80), 0x04);
+  EXPECT_EQ(hl::CharAt(4, 80), 0xB1);
+  EXPECT_EQ(hl::CharAt(40, 80), 0x19);
+  EXPECT_EQ(hl::AttrAt(20, 80), 0x71);
+  EXPECT_EQ(hl::CharAt(20, 1), 0xBA);
+  EXPECT_EQ(hl::AttrAt(20, 1), 0x1F);
+  // Bottom line: the horizontal bar between the corners.
+  // The first key places the horizontal thumb: (78 - 2) * 1 / 7 = 10.
+  EXPECT_EQ(hl::TextAt(41, 1, 2), "\xC8\x1B");
+  EXPECT_EQ(hl::TextAt(41, 3, 10), std::string(10, '\xB1'));
+  EXPECT_EQ(hl::CharAt(41, 13), 0x04);
+  EXPECT_EQ(hl::TextAt(41, 14, 65), std::string(65, '\xB1'));
+  EXPECT_EQ(hl::TextAt(41, 79, 2), "\x1A\xBC");
+  EXPECT_EQ(hl::AttrAt(41, 1), 0x1F);
+  EXPECT_EQ(hl::AttrAt(41, 2), 0x71);
+  EXPECT_EQ(hl::AttrAt(41, 79), 0x71);
+  // Rows 1-10 hold the lines, the rest is blank, all in 07h.
+  expectWindowFrom(1, 10, "opened");
+  EXPECT_EQ(hl::AttrAt(2, 2), 0x07);
+  EXPECT_EQ(hl::AttrAt(40, 79), 0x07);
+
+  // Down and PgDn have nothing to show; End shows the same as Home.
+  state = 3;
+  call("", state, {pf::key::Down, pf::key::PgDn, pf::key::Esc});
+  expectWindowFrom(1, 10, "after Down and PgDn");
+  call("", state, {pf::key::End, pf::key::Esc});
+  expectWindowFrom(1, 10, "after End");
+  EXPECT_EQ(hl::CharAt(3, 80), 0x04);  // the vertical thumb stays on the track
+}
+
+TEST_F(BrowserTest, PagingThroughExactly45Lines) {
+  writeLines("box1990.1", numberedLines(45));
+  int state = 1;
+  call("box1990.1", state, {pf::key::PgDn, pf::key::Esc});
+  expectWindowFrom(7, 45, "PgDn");
+  state = 3;
+  call("", state, {pf::key::PgUp, pf::key::Esc});
+  expectWindowFrom(1, 45, "PgUp");
+  call("", state, {pf::key::Down, pf::key::Down, pf::key::Esc});
+  expectWindowFrom(3, 45, "Down twice");
+  call("", state, {pf::key::Up, pf::key::Esc});
+  expectWindowFrom(2, 45, "Up");
+  // End indexes the whole file: the vertical thumb moves to (46-39)*37/46 = 5.
+  call("", state, {pf::key::End, pf::key::Esc});
+  expectWindowFrom(7, 45, "End");
+  EXPECT_EQ(hl::CharAt(1 + 5 + 2, 80), 0x04);
+  EXPECT_EQ(hl::CharAt(3, 80), 0xB1);
+  call("", state, {pf::key::Down, pf::key::Esc});
+  expectWindowFrom(7, 45, "Down at the end");
+  call("", state, {pf::key::Home, pf::key::Esc});
+  expectWindowFrom(1, 45, "Home");
+  EXPECT_EQ(hl::CharAt(3, 80), 0x04);
+  EXPECT_EQ(hl::CharAt(8, 80), 0xB1);
+}
+
+TEST_F(BrowserTest, TabsAndAWideLineWithTheHorizontalThumb) {
+  std::string wide;
+  for (int k = 0; k < 200; ++k) wide += static_cast<char>('A' + k % 26);
+  writeLines("pts1990", {"abc\tX", "\tY", wide});
+  int state = 1;
+  call("pts1990", state, {pf::key::Esc});
+  EXPECT_EQ(windowRow(1), padded("abc     X"));
+  EXPECT_EQ(windowRow(2), padded("        Y"));
+  EXPECT_EQ(windowRow(3), wide.substr(0, kWidth));
+
+  state = 3;
+  call("", state, {pf::key::Right, pf::key::Right, pf::key::Right, pf::key::Esc});
+  EXPECT_EQ(windowRow(3), wide.substr(3, kWidth));
+  EXPECT_EQ(windowRow(1), padded("abc     X").substr(3) + "   ");
+  // Offset 101: the thumb at (78 - 2) * 101 / 200 = 38, column 1 + 38 + 2.
+  std::vector<int> rights(97, pf::key::Right);
+  rights.push_back(pf::key::Esc);
+  call("", state, rights);
+  EXPECT_EQ(windowRow(3), wide.substr(100, kWidth));
+  EXPECT_EQ(hl::CharAt(41, 41), 0x04);
+  EXPECT_EQ(hl::CharAt(41, 3), 0xB1);
+  // Right stops at offset 201; the thumb stays where offset 199 put it (75).
+  rights.assign(110, pf::key::Right);
+  rights.push_back(pf::key::Esc);
+  call("", state, rights);
+  EXPECT_EQ(windowRow(3), padded(""));
+  EXPECT_EQ(hl::CharAt(41, 78), 0x04);
+  EXPECT_EQ(hl::CharAt(41, 41), 0xB1);
+  call("", state, {pf::key::Left, pf::key::Esc});
+  EXPECT_EQ(windowRow(3), padded(wide.substr(199)));
+  call("", state, {pf::key::CtrlLeft, pf::key::Esc});
+  EXPECT_EQ(windowRow(3), wide.substr(0, kWidth));
+}
+
+TEST_F(BrowserTest, SearchFindsEveryCaseContinuesWrapsAndReportsNoMatch) {
+  writeLines("box1990.2", {"first line", "the RACE is on, race again", "nothing", "Race day"});
+  int state = 1;
+  auto f3 = [](const std::string& typed) {
+    std::vector<int> keys = {pf::key::F3};
+    for (char c : typed) keys.push_back(static_cast<unsigned char>(c));
+    keys.push_back(pf::key::Enter);
+    keys.push_back(pf::key::Esc);
+    return keys;
+  };
+  auto expectMatch = [](int row, int col, const char* when) {
+    if (col > 2) {
+      EXPECT_EQ(hl::AttrAt(row, col - 1), 0x07) << when;
+    }
+    for (int c = col; c < col + 4; ++c) EXPECT_EQ(hl::AttrAt(row, c), 0x70) << when << " col " << c;
+    EXPECT_EQ(hl::AttrAt(row, col + 4), 0x07) << when;
+  };
+  call("box1990.2", state, f3("race"));
+  EXPECT_EQ(browseSearchState().text, "RACE");
+  expectMatch(3, 6, "first F3");  // line 2, column 5
+  state = 3;
+  call("", state, f3(""));  // the field holds RACE already
+  expectMatch(3, 18, "same line");
+  EXPECT_EQ(hl::AttrAt(3, 6), 0x07);
+  call("", state, f3(""));
+  expectMatch(5, 2, "line 4");
+  call("", state, f3(""));
+  expectMatch(3, 6, "wrapped to the first match");
+
+  // A text that does not occur: the pop-up waits for a key.
+  hl::PushKeys({pf::key::F3, pf::key::AltC, 'z', 'q', 'z', pf::key::Enter});
+  int width = kWidth, height = kHeight, attr = 0x17, filter = 0;
+  std::string none;
+  EXPECT_THROW(BrowseFile(none, width, height, attr, filter, state), hl::ScriptExhausted);
+  EXPECT_EQ(hl::TextAt(5, 32, 16), "Match not found!");
+  EXPECT_EQ(hl::AttrAt(5, 32), 0x70);
+  EXPECT_EQ(hl::CharAt(4, 30), 0xC9);
+  EXPECT_EQ(hl::AttrAt(7, 40), 0x08);
+  EXPECT_EQ(browseSearchState().text, "ZQZ");
+}
+
+TEST_F(BrowserTest, AMatchFarRightLandsInTheMiddleOfTheWindow) {
+  std::vector<std::string> lines = numberedLines(100);
+  lines[49] = std::string(119, '.') + "needle" + std::string(20, '.');  // line 50, column 120
+  writeLines("grid1991", lines);
+  int state = 1;
+  call("grid1991", state, {pf::key::F3, 'N', 'E', 'E', 'D', 'L', 'E', pf::key::Enter, pf::key::Esc});
+  // Line 50 was not shown: it becomes the window's second row.
+  EXPECT_EQ(hl::TextAt(3, 2 + kWidth / 2, 6), "needle");
+  EXPECT_EQ(hl::AttrAt(3, 2 + kWidth / 2), 0x70);
+  EXPECT_EQ(hl::AttrAt(3, 2 + kWidth / 2 + 5), 0x70);
+  EXPECT_EQ(hl::AttrAt(3, 2 + kWidth / 2 + 6), 0x07);
+  // Row 1 is line 49, scrolled like the rest: offset 120 - 39 = 81.
+  EXPECT_EQ(windowRow(1), padded(""));
+  state = 3;
+  call("", state, {pf::key::CtrlLeft, pf::key::Esc});
+  EXPECT_EQ(windowRow(1), padded(numbered(49)));
+  EXPECT_EQ(windowRow(3), padded(numbered(51)));
+}
+
+TEST_F(BrowserTest, EscInACompleteViewingRestoresTheScreenExactly) {
+  writeLines("box1990.3", numberedLines(45));
+  for (int r = 1; r <= 43; ++r)
+    for (int c = 1; c <= 80; ++c)
+      pf::PokeCell(r, c, pf::MakeCell(static_cast<std::uint8_t>(r * 7 + c), static_cast<std::uint8_t>(r + c)));
+  std::vector<pf::CellWord> before;
+  for (int r = 1; r <= 43; ++r)
+    for (int c = 1; c <= 80; ++c) before.push_back(pf::PeekCell(r, c));
+  int state = 0;
+  call("box1990.3", state,
+       {pf::key::PgDn, pf::key::Right, pf::key::F3, 'l', pf::key::Enter, pf::key::End, pf::key::Esc});
+  EXPECT_FALSE(ErrorOccurred());
+  std::size_t i = 0;
+  for (int r = 1; r <= 43; ++r)
+    for (int c = 1; c <= 80; ++c, ++i) ASSERT_EQ(pf::PeekCell(r, c), before[i]) << r << "," << c;
+}
+
+TEST_F(BrowserTest, FailuresGoToTheErrorState) {
+  // A missing file: the frame stays, the error state says why.
+  int state = 0;
+  call("nosuch", state);
+  EXPECT_EQ(ErrorCode(), 53);
+  EXPECT_EQ(hl::CharAt(1, 1), 0xC9);
+  EXPECT_EQ(hl::CharAt(41, 80), 0xBC);
+
+  // A line that never ends: "Out of string space" before memory runs out.
+  writeFile("endless", std::string(kBrowseTextSpace + 4096, 'x'));
+  state = 0;
+  call("endless", state);
+  EXPECT_EQ(ErrorCode(), 14);
+  EXPECT_EQ(ErrorText(ErrorCode()), "Out of string space");
+
+  // A long line that fits is read in chunks and joined.
+  writeLines("long", {std::string(5000, 'y') + "END", "next"});
+  state = 1;
+  call("long", state, {pf::key::End, pf::key::Esc});
+  EXPECT_FALSE(ErrorOccurred());
+  EXPECT_EQ(windowRow(2), padded("next"));
+}
+
+TEST_F(BrowserTest, LinesBeyond16383CannotBeReached) {
+  std::vector<std::string> lines;
+  for (int k = 1; k <= kBrowseMaxLines + 20; ++k) lines.push_back("L" + std::to_string(k));
+  writeLines("big", lines);
+  int state = 1;
+  call("big", state, {pf::key::End, pf::key::Down, pf::key::PgDn, pf::key::Esc});
+  EXPECT_EQ(windowRow(1), padded("L" + std::to_string(kBrowseMaxLines - kHeight)));
+  EXPECT_EQ(windowRow(kHeight), padded("L" + std::to_string(kBrowseMaxLines - 1)));
+}
+
+}  // namespace

@@ -1,0 +1,168 @@
+// Menu entries 2-11 on real files in a temporary folder: the listing, view,
+// print and delete.
+#include "menu/file_actions.h"
+
+#include <sys/stat.h>
+
+#include "menu/browser.h"
+#include "menu/mmenu.h"
+#include "menu_fixture.h"
+#include "toolkit/error_state.h"
+
+namespace {
+
+class FileActionsTest : public MenuTest {
+ protected:
+  void SetUp() override {
+    MenuTest::SetUp();
+    Color(14, 1);
+  }
+  void choose(int entry) {
+    const FileEntry e = menuFileEntry(entry);
+    k.fileMask = e.mask;
+    k.fileAction = e.action;
+    k.fileKind = e.kind;
+    chooseFile(k);
+  }
+  void yearFiles() {
+    writeLines("grid1990", {"grid"});
+    writeLines("box1990.1", {"box"});
+    writeLines("box1990.12", {"box 12"});
+    writeLines("pts1990", {"pts"});
+    writeLines("pd1990", {"pd"});
+    writeLines("RACE1990", {"1", "1990"});
+  }
+  Kestrimo k;
+};
+
+TEST_F(FileActionsTest, DeletingTheStandingsTakesThePointsDataAlong) {
+  yearFiles();
+  hl::PushKeys({pf::key::Enter, 'y'});
+  choose(10);
+  EXPECT_EQ(hl::TextAt(3, 4, 42), "Delete pts1990       - Are You Sure (Y/N)?");
+  EXPECT_FALSE(exists("pts1990"));
+  EXPECT_FALSE(exists("pd1990"));
+  for (const char* kept : {"grid1990", "box1990.1", "box1990.12", "RACE1990"}) EXPECT_TRUE(exists(kept)) << kept;
+
+  // A results file goes alone; the second listed one is picked with Down.
+  hl::PushKeys({pf::key::Down, pf::key::Enter, 'Y'});
+  choose(9);
+  EXPECT_TRUE(exists("box1990.1"));
+  EXPECT_FALSE(exists("box1990.12"));
+  EXPECT_TRUE(exists("grid1990"));
+
+  // Anything but Y keeps the file and clears the screen; Esc in the picker does nothing.
+  hl::PushKeys({pf::key::Enter, 'n'});
+  choose(8);
+  EXPECT_TRUE(exists("grid1990"));
+  EXPECT_EQ(row(3), std::string(80, ' '));
+  hl::PushKeys({pf::key::Esc});
+  choose(11);
+  EXPECT_TRUE(exists("RACE1990"));
+  EXPECT_EQ(hl::KeysLeft(), 0u);
+}
+
+TEST_F(FileActionsTest, TheListingLeavesOutWhatThePickerCannotShow) {
+  // No file of the kind: back at once, nothing shown.
+  choose(2);
+  EXPECT_EQ(row(2), std::string(80, ' '));
+  EXPECT_FALSE(ErrorOccurred());
+
+  writeLines("grid1990", {"a"});
+  writeLines("grid1990.backup", {"b"});  // 15 characters: it would show cut
+  writeLines("grid1991.txt", {"c"});
+  hl::PushKeys({pf::key::Esc});
+  choose(2);
+  EXPECT_EQ(hl::TextAt(2, 4, 21), "STARTING GRID FILES: ");
+  EXPECT_EQ(hl::TextAt(7, 7, 15), "2 file(s) found");
+  EXPECT_EQ(hl::TextAt(10, 8, 12), "grid1990    ");
+  EXPECT_EQ(hl::TextAt(11, 8, 12), "grid1991.txt");
+  EXPECT_EQ(hl::TextAt(12, 8, 12), std::string(12, ' '));
+}
+
+TEST_F(FileActionsTest, ViewShowsTheFileThenOffersAnother) {
+  yearFiles();
+  // Caught inside the browser: the chosen file is on the screen.
+  hl::PushKeys({pf::key::Enter});
+  EXPECT_THROW(choose(2), hl::ScriptExhausted);
+  EXPECT_EQ(hl::TextAt(2, 2, 4), "grid");
+  EXPECT_EQ(hl::CharAt(1, 1), 0xC9);
+
+  // Esc leaves the browser, Y lists again, Esc there ends it.
+  hl::PushKeys({pf::key::Enter, pf::key::Esc, 'y', pf::key::Esc});
+  choose(4);
+  EXPECT_EQ(hl::KeysLeft(), 0u);
+  hl::PushKeys({pf::key::Enter, pf::key::Esc, 'n'});
+  choose(3);
+  EXPECT_EQ(hl::TextAt(10, 10, 40), "Do you want to view another file? (Y/N) ");
+  EXPECT_EQ(hl::CharAt(9, 5), 0xDA);
+  EXPECT_EQ(hl::CharAt(11, 75), 0xD9);
+  EXPECT_EQ(hl::AttrAt(10, 10), 0x1F);
+}
+
+TEST_F(FileActionsTest, ABrowserFailureShowsWhyAndEscGivesUp) {
+  writeLines("pts1990", {"pts"});
+  ::chmod("pts1990", 0444);  // the browser opens for reading and writing
+  hl::PushKeys({pf::key::Enter});
+  EXPECT_THROW(choose(4), hl::ScriptExhausted);
+  EXPECT_EQ(row(25).substr(0, 79), (std::string("Access denied - press any key to continue.") + std::string(79, ' ')).substr(0, 79));
+
+  // Any other key tries again; Esc returns to the menu without the question.
+  hl::PushKeys({pf::key::Enter, 'x', pf::key::Esc});
+  choose(4);
+  EXPECT_EQ(hl::KeysLeft(), 0u);
+  EXPECT_EQ(row(25).substr(0, 79), std::string(79, ' '));  // column 80 is the frame's
+  EXPECT_NE(hl::TextAt(10, 10, 8), "Do you w");
+}
+
+TEST_F(FileActionsTest, PrintSendsTheWholeFileOnceAndSaysWhenThePrinterIsNotReady) {
+  std::vector<std::string> lines;
+  for (int i = 1; i <= 60; ++i) lines.push_back("L" + std::to_string(i));
+  lines[1] = std::string(100, 'w');
+  writeLines("RACE1990", lines);
+  writeLines("box1990.1", {"results", "\x0C"});
+  writeLines("pts1990", {"standings"});
+  hl::PushKeys({pf::key::Enter, 'n'});
+  choose(6);
+  ASSERT_EQ(hl::PrintJobs().size(), 1u);
+  EXPECT_EQ(hl::PrintJobs()[0], "results\r\n\x0C\r\n");  // ends with a form feed already
+  EXPECT_EQ(hl::TextAt(10, 10, 41), "Do you want to print another file? (Y/N) ");
+
+  // The printer not ready: the user is told, nothing is sent, the file stays.
+  hl::SetPrinterReady(false);
+  hl::PushKeys({pf::key::Enter});
+  EXPECT_THROW(choose(7), hl::ScriptExhausted);
+  EXPECT_EQ(hl::TextAt(25, 1, 46), "The printer is not ready, nothing was printed ");
+  EXPECT_EQ(hl::PrintJobs().size(), 1u);
+  EXPECT_TRUE(exists("RACE1990"));
+}
+
+TEST(PrintJob, WrapsAt96GapsOnceAfterLine56AndClosesWithAFormFeed) {
+  std::vector<std::string> lines;
+  for (int i = 1; i <= 120; ++i) lines.push_back("L" + std::to_string(i));
+  lines[0] = std::string(96, 'a');
+  lines[1] = std::string(200, 'b');
+  std::string want = std::string(96, 'a') + "\r\n" + std::string(96, 'b') + "\r\n" + std::string(96, 'b') + "\r\n" +
+                     std::string(8, 'b') + "\r\n";
+  for (int i = 3; i <= 120; ++i) {
+    want += "L" + std::to_string(i) + "\r\n";
+    if (i == 56) want += "\r\n\r\n\r\n\r\n";
+  }
+  want += "\x0C\r\n";
+  EXPECT_EQ(printJobFor(lines), want);
+  EXPECT_EQ(printJobFor({}), "\x0C\r\n");
+  EXPECT_EQ(printJobFor({"", "x", "\x0C"}), "\r\nx\r\n\x0C\r\n");
+}
+
+TEST(FileNames, PointsDataAndPickerRules) {
+  EXPECT_EQ(pointsDataFileFor("pts1990"), "PD1990");
+  EXPECT_EQ(pointsDataFileFor("PTS90"), "PD90");
+  EXPECT_EQ(pointsDataFileFor("pts1990.old"), "PD1990");
+  EXPECT_TRUE(pickerCanShow("box1990.12"));
+  EXPECT_TRUE(pickerCanShow("grid1990.txt"));
+  EXPECT_FALSE(pickerCanShow("grid1990.text"));
+  EXPECT_FALSE(pickerCanShow("grid 990"));
+  EXPECT_FALSE(pickerCanShow(""));
+}
+
+}  // namespace

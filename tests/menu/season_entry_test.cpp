@@ -1,0 +1,148 @@
+// Season entry: the dialogue typed key by key, the file checked byte for
+// byte and read back by the race program's loader.
+#include "menu/season_entry.h"
+
+#include "menu/mmenu.h"
+#include "menu_fixture.h"
+#include "race/race_state.h"
+#include "race/season.h"
+
+namespace {
+
+class SeasonEntryTest : public MenuTest {
+ protected:
+  void SetUp() override {
+    MenuTest::SetUp();
+    Color(14, 1);
+  }
+  // One entry's seven answers.
+  static std::string entry(const std::string& car, const std::string& driver, const std::string& engine,
+                           const std::string& chassis, const std::string& speed, const std::string& start,
+                           const std::string& finish) {
+    return car + "\r" + driver + "\r" + engine + "\r" + chassis + "\r" + speed + "\r" + start + "\r" + finish +
+           "\r";
+  }
+  Kestrimo k;
+};
+
+TEST_F(SeasonEntryTest, TwoEntriesTheLastWithSpeedZeroWrittenButNotCounted) {
+  hl::PushText("1990\r");
+  hl::PushText(entry("14", "  A.J. Foyt ", "Coyote", "Coyote", "185.5", "1", "3") + "Y");
+  hl::PushText(entry("-2", "Al Unser", "Ford", "Lola", "0", "2", "1") + "Q");
+  createSeason(k);
+  const std::string expected =
+      " 1 \r\n"
+      "1990\r\n"
+      " 14 \r\nA.J. Foyt           \r\nCoyote    \r\nCoyote    \r\n 185.5 \r\n 1 \r\n 3 \r\n"
+      "-2 \r\nAl Unser            \r\nFord      \r\nLola      \r\n 0 \r\n 2 \r\n 1 \r\n";
+  EXPECT_EQ(readFile("RACE1990"), expected);
+  EXPECT_EQ(hl::KeysLeft(), 0u);
+
+  // The race program loads exactly the counted entry.
+  vantro::Race race;
+  race.seasonFile = "RACE1990";
+  std::string error;
+  ASSERT_TRUE(vantro::loadSeasonFile(race, false, error)) << error;
+  EXPECT_EQ(race.entryCount, 1);
+  EXPECT_EQ(race.raceYear, 1990);
+  EXPECT_EQ(race.cars.carNumber[1], 14);
+  EXPECT_EQ(race.cars.driverName[1], "A.J. Foyt          ");
+  EXPECT_DOUBLE_EQ(race.cars.qualSpeed[1], 185.5);
+  EXPECT_EQ(race.cars.histFinish[1], 3);
+}
+
+TEST_F(SeasonEntryTest, QuitOnTheFirstEntryAndTheYear90) {
+  hl::PushText("90\r" + entry("3", "Rick Mears", "Cosworth", "Penske", "207.004", "2", "1") + "q");
+  createSeason(k);
+  EXPECT_EQ(readFile("RACE90"),
+            " 1 \r\n90\r\n 3 \r\nRick Mears          \r\nCosworth  \r\nPenske    \r\n 207.004 \r\n 2 \r\n 1 \r\n");
+
+  // A speed of 0 and Q: count 0, one record.
+  hl::PushText("91\r" + entry("3", "Rick Mears", "Cosworth", "Penske", "0", "2", "1") + "Q");
+  createSeason(k);
+  const std::string file = readFile("RACE91");
+  EXPECT_EQ(file.substr(0, 9), " 0 \r\n91\r\n");
+  EXPECT_EQ(std::count(file.begin(), file.end(), '\n'), 9);
+}
+
+TEST_F(SeasonEntryTest, LeavingAtTheYearPromptWritesNothing) {
+  for (const char* year : {"0\r", "\r", "abc\r", "  0000\r"}) {
+    hl::PushText(year);
+    createSeason(k);
+    EXPECT_EQ(hl::KeysLeft(), 0u) << year;
+  }
+  EXPECT_TRUE(std::filesystem::is_empty(folder_));
+}
+
+TEST_F(SeasonEntryTest, AYearInUseOrUnfitForAFileNameIsAskedAgain) {
+  writeFile("race1991", "x");
+  // A key ends each two-second wait early.
+  hl::PushText("1991\rx1991/../../x\rx0\r");
+  createSeason(k);
+  EXPECT_EQ(hl::Beeps(), 2);
+  EXPECT_EQ(hl::KeysLeft(), 0u);
+  EXPECT_EQ(readFile("race1991"), "x");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder_), {}), 1);
+
+  // Without a key the message stays two seconds, then the year is asked again.
+  hl::PushText("1991\r");
+  const double before = hl::VirtualSeconds();
+  EXPECT_THROW(createSeason(k), hl::ScriptExhausted);
+  EXPECT_NEAR(hl::VirtualSeconds() - before, 2.0, 0.01);
+  EXPECT_EQ(hl::Beeps(), 3);
+  EXPECT_EQ(hl::TextAt(7, 10, 31), "Race year  (4 digits + ENTER)? ");
+}
+
+TEST_F(SeasonEntryTest, TheFormRefusesBadAnswersAndNTypesTheEntryAgain) {
+  hl::PushText("1992\r");
+  // Letters and a number outside 16 bits in the car number, a comma in the
+  // driver, then N: the entry is typed again and the first values are lost.
+  hl::PushText("abc\r40000\r7\rSmith, John\r");
+  hl::PushText("A Driver Name Longer Than Twenty\rEngine\rChassis\r1x\r190\r4\r5\rN");
+  hl::PushText(entry("8", "Second Try", "Offy", "Watson", "150.25", "6", "7"));
+  // The form of the retyped entry still says entry 1.
+  hl::PushKeys({'Y'});
+  hl::PushText(entry("9", "Next", "Offy", "Kuzma", "149", "7", "2") + "Q");
+  createSeason(k);
+  const std::string file = readFile("RACE1992");
+  EXPECT_EQ(file.substr(0, 11), " 2 \r\n1992\r\n");
+  EXPECT_EQ(file.find("Smith"), std::string::npos);
+  EXPECT_NE(file.find(" 8 \r\nSecond Try          \r\nOffy      \r\nWatson    \r\n 150.25 \r\n 6 \r\n 7 \r\n"),
+            std::string::npos);
+
+  // The form: frame, heading and prompts where they belong.
+  hl::PushText("1993\r" + entry("1", "A Driver Name Longer Than Twenty", "E", "C", "100", "1", "1") + "Q");
+  createSeason(k);
+  EXPECT_EQ(hl::TextAt(7, 10, 20), "YEAR: 1993  ENTRY: 1");
+  EXPECT_EQ(hl::CharAt(9, 5), 0xC9);
+  EXPECT_EQ(hl::CharAt(27, 75), 0xBC);
+  EXPECT_EQ(hl::AttrAt(9, 5), 30);
+  EXPECT_EQ(hl::TextAt(11, 10, 21), "       Car number ? 1");
+  EXPECT_EQ(hl::TextAt(19, 10, 20), " Qualifying Speed ? ");
+  EXPECT_EQ(hl::TextAt(25, 10, 20), "OK? or QUIT? (Y/N/Q)");
+  EXPECT_NE(readFile("RACE1993").find("\r\nA Driver Name Longer\r\n"), std::string::npos);
+}
+
+TEST_F(SeasonEntryTest, TheFormEndsAfterEntry52) {
+  hl::PushText("1960\r");
+  for (int i = 1; i <= 52; ++i)
+    hl::PushText(entry(std::to_string(i), "D" + std::to_string(i), "E", "C", "140", std::to_string(i), "1") + "Y");
+  createSeason(k);
+  EXPECT_EQ(hl::KeysLeft(), 0u);
+  formats::SeasonFile season;
+  std::string error;
+  ASSERT_TRUE(formats::readSeasonFile("RACE1960", season, error)) << error;
+  EXPECT_EQ(season.entries.size(), 52u);
+  EXPECT_EQ(season.entries.back().driver.substr(0, 3), "D52");
+}
+
+TEST(SeasonEntryRules, LeadingNumberOfTheYearText) {
+  const struct {
+    const char* text;
+    double value;
+  } cases[] = {{"1990", 1990}, {" 90", 90}, {"1990a", 1990}, {"abc", 0}, {"", 0},
+               {"0", 0},       {"-5", -5},  {"1e2x", 100},   {".5", 0.5}, {"1e", 1}};
+  for (const auto& c : cases) EXPECT_DOUBLE_EQ(leadingNumber(c.text), c.value) << c.text;
+}
+
+}  // namespace
