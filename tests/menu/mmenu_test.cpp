@@ -1,0 +1,110 @@
+// The main menu: its entries, leaving, and handing over to the race program.
+#include "menu/mmenu.h"
+
+#include <sys/stat.h>
+
+#include "menu/kestrimo.h"
+#include "menu_fixture.h"
+
+namespace {
+
+class MainMenuTest : public MenuTest {
+ protected:
+  void SetUp() override {
+    MenuTest::SetUp();
+    int status = 0;
+    k.lib = LoadTrackLibrary(status);
+    k.programDir = (folder_ / "bin").string() + "/";
+    std::filesystem::create_directory(folder_ / "bin");
+  }
+  static void expectClearedGreyOnBlack() {
+    for (int r = 1; r <= pf::ScreenRows(); ++r)
+      for (int c = 1; c <= 80; ++c) {
+        ASSERT_EQ(hl::CharAt(r, c), ' ') << r << "," << c;
+        ASSERT_EQ(hl::AttrAt(r, c), 0x07) << r << "," << c;
+      }
+  }
+  Kestrimo k;
+};
+
+TEST(MenuEntries, ThirteenTextsOfTheirExactLengths) {
+  for (int i = 0; i < kMenuEntries; ++i)
+    EXPECT_EQ(kMenuTexts[static_cast<std::size_t>(i)].size(), i < 11 ? 41u : 42u) << i + 1;
+  EXPECT_EQ(kMenuTexts[0], "    RACE:  Tarvex Auto Racing Game       ");
+  EXPECT_EQ(kMenuTexts[11], "  CREATE:  New racing season              ");
+  EXPECT_STREQ(menuFileEntry(3).mask, "box????.*");
+  EXPECT_EQ(menuFileEntry(11).kind, kKindSeasons);
+  EXPECT_EQ(menuFileEntry(7).action, kFilePrint);
+}
+
+TEST_F(MainMenuTest, TheMenuStartsOnEntryOneOverTheMenuScreen) {
+  EXPECT_THROW(mainMenuPass(k), hl::ScriptExhausted);
+  EXPECT_EQ(pf::ScreenRows(), 43);
+  EXPECT_NE(hl::ScreenDump().find("MAIN MENU"), std::string::npos);
+  for (int i = 0; i < kMenuEntries; ++i) {
+    EXPECT_EQ(hl::TextAt(17 + i, 19, static_cast<int>(kMenuTexts[static_cast<std::size_t>(i)].size())),
+              kMenuTexts[static_cast<std::size_t>(i)]);
+    EXPECT_EQ(hl::AttrAt(17 + i, 19), i == 0 ? 112 : 31) << i + 1;
+  }
+}
+
+TEST_F(MainMenuTest, EscAndEntry13LeaveWithTheScreenClearedGreyOnBlack) {
+  hl::PushKey(pf::key::Esc);
+  EXPECT_FALSE(mainMenuPass(k));
+  hl::PushKeys({pf::key::End, 'x'});
+  EXPECT_FALSE(mainMenuPass(k));
+  // The whole program: Esc ends it.
+  hl::PushKey(pf::key::Esc);
+  EXPECT_THROW(runKestrimo(), pf::ProgramExit);
+  expectClearedGreyOnBlack();
+  hl::PushKeys({pf::key::Up, pf::key::End, pf::key::Enter});
+  EXPECT_THROW(runKestrimo(), pf::ProgramExit);
+  expectClearedGreyOnBlack();
+}
+
+TEST_F(MainMenuTest, ALetterCarriesOutTheHighlightedEntry) {
+  writeLines("pts1990", {"standings"});
+  hl::PushKeys({pf::key::Down, pf::key::Down, pf::key::Down, 'x'});
+  EXPECT_THROW(mainMenuPass(k), hl::ScriptExhausted);  // waiting in the picker
+  EXPECT_EQ(hl::TextAt(2, 4, 23), "POINT STANDINGS FILES: ");
+  EXPECT_EQ(k.fileMask, "pts????.*");
+  EXPECT_EQ(k.fileAction, kFileView);
+}
+
+TEST_F(MainMenuTest, AfterViewingTheMenuComesBackOnEntryOne) {
+  writeLines("grid1990", {"grid"});
+  hl::PushKeys({pf::key::Down, pf::key::Enter, pf::key::Enter, pf::key::Esc, 'n'});
+  EXPECT_TRUE(mainMenuPass(k));
+  EXPECT_EQ(hl::KeysLeft(), 0u);
+  EXPECT_THROW(mainMenuPass(k), hl::ScriptExhausted);
+  EXPECT_EQ(hl::AttrAt(17, 19), 112);
+  EXPECT_EQ(hl::AttrAt(18, 19), 31);
+}
+
+TEST_F(MainMenuTest, EntryOneHandsOverToTheRaceProgramOnlyWhenItIsThere) {
+  hl::PushKeys({pf::key::Enter, 'x'});
+  EXPECT_TRUE(mainMenuPass(k));
+  EXPECT_TRUE(hl::ChainRequests().empty());
+  EXPECT_NE(row(40).find("The race program cannot be started: "), std::string::npos);
+  EXPECT_NE(row(40).find("VANTRO is missing"), std::string::npos);
+
+  writeFile((folder_ / "bin" / "VANTRO").string(), "#!/bin/sh\n");
+  ::chmod((folder_ / "bin" / "VANTRO").c_str(), 0755);
+  hl::PushKeys({pf::key::Enter});
+  EXPECT_THROW(mainMenuPass(k), pf::ChainRequest);
+  ASSERT_EQ(hl::ChainRequests().size(), 1u);
+  EXPECT_EQ(hl::ChainRequests()[0], "VANTRO");
+}
+
+TEST_F(MainMenuTest, Entry12CreatesASeasonAndTheMenuListsIt) {
+  hl::PushKeys({pf::key::End, pf::key::Up, pf::key::Enter});
+  hl::PushText("1995\r7\rDriver\rEngine\rChassis\r150\r1\r1\rQ");
+  EXPECT_TRUE(mainMenuPass(k));
+  EXPECT_TRUE(exists("RACE1995"));
+  hl::PushKeys({pf::key::End, pf::key::Up, pf::key::Up, pf::key::Enter});
+  EXPECT_THROW(mainMenuPass(k), hl::ScriptExhausted);
+  EXPECT_EQ(hl::TextAt(2, 4, 14), "SEASON FILES: ");
+  EXPECT_EQ(hl::TextAt(10, 8, 12), "RACE1995    ");
+}
+
+}  // namespace
