@@ -4,6 +4,7 @@
 #include "race/race_screen.h"
 #include "race/race_util.h"
 #include "race/season.h"
+#include "toolkit/format_using.h"
 
 namespace vantro {
 
@@ -14,9 +15,14 @@ std::size_t at(int slot) { return static_cast<std::size_t>(slot); }
 constexpr int kFg = 14, kBg = 6;
 constexpr int kBlinkFg = 30;
 
+// The panel's numbers go through the toolkit's FormatUsing, which rounds
+// halves away from zero as every other formatted screen line does: a tyre
+// reserve of 90 shows "  3%".
+std::string number(std::string_view picture, double value) { return ::FormatUsing(picture, {value}); }
+
 std::string numberAndName(const Race& race, int slot) {
   const Cars& c = race.cars;
-  return fmtUsing("## &", {static_cast<double>(c.carNumber[at(slot)]), padTo(c.driverName[at(slot)], 19)});
+  return ::FormatUsing("## &", {c.carNumber[at(slot)], padTo(c.driverName[at(slot)], 19)});
 }
 
 }  // namespace
@@ -34,7 +40,7 @@ std::string panelGapText(const Race& race, int slot) {
                                 : static_cast<double>(c.distance[at(other)]) - c.distance[s];
   const double base = c.distance[at(self)];
   if (base <= 0) return dashes;  // no distance run: no rate to turn into seconds
-  return fmtUsing("####.# sec.", {diff * race.turnCount / base * 15.12});
+  return number("####.# sec.", diff * race.turnCount / base * 15.12);
 }
 
 std::string panelMechReport(const Race& race, int slot) {
@@ -56,11 +62,11 @@ void driverPanel(Race& race) {
   const bool out = c.outOfRace[s] == 1;
   const bool pitting = c.pitTurns[s] > 0;
   printAt(race, 38, 13, numberAndName(race, slot), kFg, kBg);
-  printAt(race, 40, 12, fmtUsing("##", {static_cast<double>(slot)}), kFg, kBg);
+  printAt(race, 40, 12, number("##", slot), kFg, kBg);
   printAt(race, 38, 46, race.styleWord, kFg, kBg);
   if (race.cautionTurns == 0) printAt(race, 38, 59, race.setupWord, kFg, kBg);
   printAt(race, 38, 77, race.playerControl == kManual ? "No " : "Yes", kFg, kBg);
-  printAt(race, 40, 77, fmtUsing("###", {static_cast<double>(c.lapsDone[s])}), kFg, kBg);
+  printAt(race, 40, 77, number("###", c.lapsDone[s]), kFg, kBg);
   // The neighbour: the car ahead, or for the leader the car behind.
   std::string neighbour;
   if (slot != 1) {
@@ -72,8 +78,8 @@ void driverPanel(Race& race) {
   printAt(race, 40, 25, panelGapText(race, slot), kFg, kBg);
   if (!out) {
     const double fuelShare = race.fuelCapacity > 0 ? c.fuel[s] / (race.fuelCapacity / 100.0) : 0.0;
-    printAt(race, 42, 21, fmtUsing("###%", {fuelShare}), c.fuel[s] < 4 ? kBlinkFg : kFg, kBg);
-    printAt(race, 42, 9, fmtUsing("###%", {c.carStamina[s] / 36.0}), c.carStamina[s] < 70 ? kBlinkFg : kFg, kBg);
+    printAt(race, 42, 21, number("###%", fuelShare), c.fuel[s] < 4 ? kBlinkFg : kFg, kBg);
+    printAt(race, 42, 9, number("###%", c.carStamina[s] / 36.0), c.carStamina[s] < 70 ? kBlinkFg : kFg, kBg);
   }
   race.mechReport = panelMechReport(race, slot);
   printAt(race, 42, 45, race.mechReport, kFg, kBg);

@@ -53,7 +53,7 @@ void raiseEarlyOnly(Race& race, Caution c) {
   if (beforeLastNineLaps(race)) raise(race, c);
 }
 
-int drawOneTo(int n) { return intFloor(rnd() * n) + 1; }
+int drawOneTo(int n) { return rndInt(n) + 1; }
 
 // The incident text goes on the message line, already cleared by
 // prepareIncident in the same colour.
@@ -108,6 +108,11 @@ void buildRiskTable(Race& race) {
   if (race.raceYear < 1979) scale *= (pole / 9.0 - 1.0) * 0.2 + 1.0;
   race.riskScale = scale;
   for (int k = -1; k <= 16; ++k) risk(race, k) = static_cast<float>(scale * kRiskBase[k + 1]);
+}
+
+int rndInt(int n) {
+  const float product = static_cast<float>(rnd()) * static_cast<float>(n);
+  return static_cast<int>(std::floor(product));
 }
 
 bool hit(Race& race, int k) {
@@ -238,7 +243,7 @@ void mechanicalFailure(Race& race) {
     setCarStatus(race, slot, "Transmission");
     raiseEarlyOnly(race, kSlowedToStop);
   } else if (roll <= 39) {
-    if (intFloor(rnd() * 3600) > c.carStamina[s]) {
+    if (rndInt(3600) > c.carStamina[s]) {
       say(race, d + " has blown a tire " + p);
       setCarStatus(race, slot, "Tire");
       raiseEarlyOnly(race, kBlownTyre);
@@ -265,11 +270,11 @@ void minorIncident(Race& race) {
   watchedCarAlert(race);
   // INT(RND * 20) is 0..19; the old one-lap penalty for 20 can never come up
   // and is left out.
-  const int r = intFloor(rnd() * 20);
+  const int r = rndInt(20);
   const std::string& d = race.incidentDriver;
   const std::string& p = race.trackPlace;
   if (r == 0) {
-    if (intFloor(rnd() * 100) < race.rainChance) {
+    if (rndInt(100) < race.rainChance) {
       race.rainState = 1;
       say(race, "Rain has started to fall");
       raise(race, kRain);
@@ -278,7 +283,7 @@ void minorIncident(Race& race) {
       raise(race, kDebris);
     }
   } else if (r <= 4) {
-    if (intFloor(rnd() * 3600) > c.carStamina[s]) {
+    if (rndInt(3600) > c.carStamina[s]) {
       say(race, d + "'s tires have blistered");
       c.carStamina[s] = 10;
     } else {
@@ -286,7 +291,7 @@ void minorIncident(Race& race) {
       say(race, d + " nearly loses control " + p);
     }
   } else if (r <= 16) {
-    c.troubleLevel[s] = static_cast<i16>(intFloor(rnd() * 5) + 2);
+    c.troubleLevel[s] = static_cast<i16>(rndInt(5) + 2);
     switch (drawOneTo(6)) {
       case 1: say(race, d + " has signaled to his pit crew"); break;
       case 2: say(race, d + "'s car is not handling well"); break;
@@ -297,13 +302,13 @@ void minorIncident(Race& race) {
     }
   } else if (r == 17) {
     say(race, d + " has slowed considerably");
-    c.troubleLevel[s] = static_cast<i16>(intFloor(rnd() * 20) + 2);
+    c.troubleLevel[s] = static_cast<i16>(rndInt(20) + 2);
   } else if (r == 18) {
     say(race, d + " got a little loose " + p);
     c.carStamina[s] = 50;
   } else {
     say(race, d + "'s car has dropped below the yellow line");
-    c.troubleLevel[s] = static_cast<i16>(intFloor(rnd() * 100) + 2);
+    c.troubleLevel[s] = static_cast<i16>(rndInt(100) + 2);
   }
   pause(race);
   c.incidentMark[s] = 0;
@@ -363,7 +368,7 @@ void pileupInvolvement(Race& race, int k) {
   race.incidentDriver = trimRight(c.driverName[s]);
   drawCar(race, k, c.lane[s]);
   clearMessageLine(race, 14, 6);
-  int v = intFloor(rnd() * 131) - 30 * c.driverClass[s];
+  int v = rndInt(131) - 30 * c.driverClass[s];
   if (v < 1) v = 1;
   const std::string& d = race.incidentDriver;
   if (v <= 25) {

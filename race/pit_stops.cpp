@@ -86,7 +86,7 @@ void pitDecision(Race& race) {
     c.pitTurns[s] = static_cast<i16>(turns);
     c.pitRequest[s] = 0;
     c.pitStops[s] = static_cast<i16>(c.pitStops[s] + 1);
-    c.moveAdjust[s] = static_cast<i16>(52 - c.segment[s] - c.driverClass[s] + intFloor(rnd() * 3));
+    c.moveAdjust[s] = static_cast<i16>(52 - c.segment[s] - c.driverClass[s] + rndInt(3));
     if (slot == 1) raceMessage(race, trimRight(c.driverName[s]) + " has pulled in for a pit stop.", 14, 6);
   }
 }
@@ -141,11 +141,11 @@ void pitStopTurn(Race& race) {
     return;
   }
   // 7. Crew progress.
-  if (intFloor(rnd() * 100) < 96 - 5 * c.driverClass[s]) c.pitTurns[s] = static_cast<i16>(c.pitTurns[s] - 1);
+  if (rndInt(100) < 96 - 5 * c.driverClass[s]) c.pitTurns[s] = static_cast<i16>(c.pitTurns[s] - 1);
   // 8. Delay.
   if (intFloor(static_cast<float>(rnd()) * crewRisk) == 23) {
     pitMessage(race, "They're still working on " + trimRight(c.driverName[s]) + "'s car");
-    c.pitTurns[s] = static_cast<i16>(c.pitTurns[s] + intFloor(rnd() * 20) + 5);
+    c.pitTurns[s] = static_cast<i16>(c.pitTurns[s] + rndInt(20) + 5);
     raceDelay(race, race.messageDelay);
   }
   // 9. Status.

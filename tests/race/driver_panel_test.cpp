@@ -133,6 +133,20 @@ TEST_F(DriverPanelScreen, EveryFieldInItsPlace) {
   EXPECT_EQ(TextAt(38, 77, 3), "No ");
 }
 
+TEST_F(DriverPanelScreen, PercentagesRoundHalvesUp) {
+  // Tyre reserves of odd multiples of 18 are exact halves of a percent;
+  // "almost lost it" leaves 90, which shows as 3 %, not 2 %.
+  const std::pair<int, const char*> cases[] = {{18, "  1%"}, {90, "  3%"}, {3582, "100%"}, {3563, " 99%"}};
+  for (const auto& [stamina, text] : cases) {
+    race.cars.carStamina[3] = static_cast<i16>(stamina);
+    driverPanel(race);
+    EXPECT_EQ(TextAt(42, 9, 4), text) << stamina;
+  }
+  race.cars.fuel[3] = 0.2;  // 0.5 %
+  driverPanel(race);
+  EXPECT_EQ(TextAt(42, 21, 4), "  1%");
+}
+
 TEST_F(DriverPanelScreen, UnderYellowTheSetupWordStaysAsItWas) {
   race.cautionTurns = 12;
   fill(38, 59, 8);

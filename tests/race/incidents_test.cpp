@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -309,6 +310,34 @@ TEST_F(Incidents, MechanicalFailureReasons) {
     EXPECT_EQ(messageLine(), padTo(k.message, 70)) << k.roll;
     EXPECT_EQ(race.cars.incidentMark[3], 1) << "stays set until the end of the turn";
   }
+}
+
+TEST_F(Incidents, DrawsAreScaledInSinglePrecision) {
+  // Generator values k / 2^24 just below a bin edge: times n in single
+  // precision they round up to the edge, in double they stay below it.
+  struct Case {
+    std::uint32_t k;
+    const char* status;
+  };
+  const Case mechanical[] = {
+      {16357785, "Oil leak"},      // 39.0 in single (roll 40); 38.99999 would be a tyre
+      {15099494, "Transmission"},  // 36.0 (roll 37); 35.99999 would come to a stop
+  };
+  for (const Case& k : mechanical) {
+    SetUp();
+    race.curCar = 3;
+    script({k.k / 16777216.0});
+    mechanicalFailure(race);
+    EXPECT_TRUE(scriptUsedUp()) << k.k;
+    EXPECT_EQ(race.cars.carStatus[3], padTo(k.status, 15)) << k.k;
+  }
+
+  // INT(RND * 131) = 46 for a class 0 car: debris, not a spin.
+  SetUp();
+  script({5891236 / 16777216.0});
+  pileupInvolvement(race, 4);
+  EXPECT_TRUE(scriptUsedUp());
+  EXPECT_EQ(race.cars.troubleLevel[4], 9);
 }
 
 TEST_F(Incidents, AlmostLostItStaysInTheRaceWithOneMoreStopCounted) {

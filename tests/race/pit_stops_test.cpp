@@ -270,8 +270,9 @@ TEST_F(PitStops, CrewProgressByDriverClass) {
     double draw;
     bool done;
   };
+  // 16106127 / 2^24 times 100 is 96 in single precision (95.99999 in double).
   for (const Case k : {Case{0, 0.95, true}, Case{0, 0.96, false}, Case{1, 0.90, true}, Case{1, 0.91, false},
-                       Case{2, 0.85, true}, Case{2, 0.86, false}}) {
+                       Case{2, 0.85, true}, Case{2, 0.86, false}, Case{0, 16106127 / 16777216.0, false}}) {
     SetUp();
     race.cars.driverClass[2] = static_cast<i16>(k.cls);
     race.cars.pitTurns[2] = 3;
