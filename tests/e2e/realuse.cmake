@@ -13,3 +13,19 @@ if(TARGET tarvex_screenshot)
   target_link_libraries(screenshot_tests PRIVATE tarvex_screenshot GTest::gtest GTest::gtest_main)
   gtest_discover_tests(screenshot_tests)
 endif()
+
+# Terminal compatibility: one short session of the real programs per
+# terminal type, in the C locale, and in a window of 80x24 that must grow.
+if(TARGET KESTRIMO AND TARGET VANTRO AND TARVEX_TMUX)
+  foreach(variant xterm:C.UTF-8:43 xterm-256color:C.UTF-8:43 screen:C.UTF-8:43 tmux-256color:C.UTF-8:43
+                  linux:C.UTF-8:43 xterm:C:43 xterm-256color:C.UTF-8:24)
+    string(REPLACE ":" ";" parts ${variant})
+    list(GET parts 0 term)
+    list(GET parts 1 loc)
+    list(GET parts 2 rows)
+    set(name e2e.terminal.${term}.${loc}.80x${rows})
+    add_test(NAME ${name}
+             COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/terminal_compat_test.sh ${CMAKE_BINARY_DIR} ${term} ${loc} ${rows})
+    set_tests_properties(${name} PROPERTIES TIMEOUT 120)
+  endforeach()
+endif()
