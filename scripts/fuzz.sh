@@ -12,10 +12,11 @@
 # build-fuzz/findings/<target>/ and makes the script fail.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+root=$(pwd)
 TARVEX_WITH_CLANG=1 bash scripts/deps.sh
 seconds=${1:-}
 shift || true
-bdir=build-fuzz
+bdir=$root/build-fuzz
 cmake -S . -B "$bdir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
   -DTARVEX_FUZZ=ON -DTARVEX_SANITIZE=ON -DTARVEX_TESTS=OFF -DTARVEX_BENCH=OFF >/dev/null
 cmake --build "$bdir" -j "$(nproc 2>/dev/null || echo 2)"
@@ -29,7 +30,7 @@ for t in "${targets[@]}"; do
   exe="$bdir/fuzz/fuzz_$t"
   [ -x "$exe" ] || { echo "no fuzz target $t" >&2; failed+=("$t"); continue; }
   mkdir -p "$bdir/corpus/$t" "$bdir/findings/$t"
-  seeds=("fuzz/corpus/$t")
+  seeds=("$root/fuzz/corpus/$t")
   # The library the build made is a good seed for the library reader.
   if [ "$t" = screen_library ] && [ -f "$bdir/TRACK.qsl" ]; then
     mkdir -p "$bdir/seeds/$t"; cp "$bdir/TRACK.qsl" "$bdir/seeds/$t/"; seeds+=("$bdir/seeds/$t")
