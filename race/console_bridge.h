@@ -1,40 +1,46 @@
-// The console services the race program uses, under its own names: the
-// random generator, picture formatting, tick delays, the keyboard buffer,
-// file tests, the one-line selector, prompted line input, screen clearing and
-// rectangle saves. They sit on the platform layer and keep the race code
-// independent of where each service is implemented.
+// Old race-program names of toolkit services, kept as thin forwards while
+// the last callers move to the toolkit's own names (Randomize,
+// RandomizeFromTimer, DelayTicks, FlushKeys, FileExists, VerticalMenu,
+// Color/Cls, SaveRect). New code calls the toolkit directly.
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
+#include "race/race_screen.h"
+#include "toolkit/console.h"
+#include "toolkit/dir_files.h"
+#include "toolkit/random.h"
+#include "toolkit/text_output.h"
+#include "toolkit/video.h"
+
 namespace vantro {
 
-// The generator: seeded from the platform's seed source (TARVEX_SEED or the
-// clock), or with a fixed seed; draws single-precision values in [0, 1).
-void randomizeFromTimer();
-void randomizeSeed(std::uint32_t seed);
-double nextRandom();
+inline void randomizeFromTimer() { RandomizeFromTimer(); }
+inline void randomizeSeed(std::uint32_t seed) { Randomize(seed); }
 
-void delayTicks(int ticks);  // 0 or less returns at once
-void flushKeys();
-bool fileExists(const std::string& name);  // without regard to case
+inline void delayTicks(int ticks) { DelayTicks(ticks); }
+inline void flushKeys() { FlushKeys(); }
+inline bool fileExists(const std::string& name) { return FileExists(name); }
 
-// One-line (or taller) selector: items at (row, col) downwards, the
-// selection in the bar attribute; Up, Down, Home, End, PgUp, PgDn move it,
-// any other key ends it: countThenKey receives that key's code.
-void verticalMenu(const std::vector<std::string>& items, int height, int& countThenKey,
-                  int& selection, int normalAttr, int barAttr, int row, int col);
+inline void verticalMenu(const std::vector<std::string>& items, int height, int& countThenKey,
+                         int& selection, int normalAttr, int barAttr, int row, int col) {
+  VerticalMenu(items, height, countThenKey, selection, normalAttr, barAttr, row, col);
+}
 
-// The prompt at (row, col) in fg on bg, then a line typed up to Enter; the
-// answer without leading and trailing blanks.
-std::string lineInputAt(int row, int col, const std::string& prompt, int fg, int bg);
+// lineInputAt lives in race/race_screen.h.
 
-// Whole screen to blanks in fg on bg.
-void clearScreen(int fg, int bg);
+inline void clearScreen(int fg, int bg) {
+  Color(fg, bg);
+  Cls();
+}
 
 // Cells of rows top..bottom, columns left..right, row by row, into out.
-void saveRect(int top, int left, int bottom, int right, std::uint16_t* out);
+inline void saveRect(int top, int left, int bottom, int right, std::uint16_t* out) {
+  const auto cells = static_cast<std::size_t>(RectCells(top, left, bottom, right));
+  SaveRect(top, left, bottom, right, std::span<std::uint16_t>(out, cells));
+}
 
 }  // namespace vantro

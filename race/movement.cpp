@@ -126,7 +126,7 @@ void moveCar(Race& race, int slot) {
   c.fuel[s] = c.fuel[s] - move * 0.022 - (c.driveStyle[s] + c.carSetup[s]) * rnd() * 0.001;
 
   // 15. Wear.
-  int stamina = roundEven(c.carStamina[s] - std::pow(std::abs(move - 9), 1.3) - rnd() * 2);
+  int stamina = ToInt32(c.carStamina[s] - std::pow(std::abs(move - 9), 1.3) - rnd() * 2);
   if (race.raceYear < 1920) stamina -= move;
   if (c.driveStyle[s] == kCharge || race.temperature > 79) stamina -= 1;
 

@@ -65,7 +65,7 @@ void computeRaceSpeeds(Race& race) {
 
     const int base = intFloor(speed) / 10;
     c.baseSpeed[s] = static_cast<i16>(base);
-    c.extraChance[s] = static_cast<i16>(roundEven((speed - base * 10) * 10));
+    c.extraChance[s] = ToInt16((speed - base * 10) * 10);
   }
 }
 

@@ -14,7 +14,8 @@
 #include "race/season.h"
 #include "race/setup.h"
 #include "race/status_panel.h"
-#include "race/console_bridge.h"
+#include "toolkit/console.h"
+#include "toolkit/text_output.h"
 
 namespace vantro {
 
@@ -54,7 +55,7 @@ void turnPause(Race& race) {
     // the key step of this turn still sees it.
     if (!pf::KeyAvailable()) pf::KeyWaitFor(120.0);
   } else {
-    delayTicks(race.turnDelay);
+    DelayTicks(race.turnDelay);
   }
 }
 
@@ -79,7 +80,7 @@ void readKeys(Race& race) {
       showStatusPanel(race);
     }
   }
-  flushKeys();
+  FlushKeys();
 }
 
 }  // namespace
@@ -217,13 +218,14 @@ void runRace(Race& race) {
   }
   announceWinner(race);
   if (!race.batchMode) {
-    flushKeys();
+    FlushKeys();
     pf::KeyWait();
   }
   showStatusPanel(race);
   // The panel ends the program; should it come back, leave for the menu.
   if (!race.batchMode) {
-    clearScreen(7, 0);
+    Color(7, 0);
+    Cls();
   }
   startMenuProgram();
 }

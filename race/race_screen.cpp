@@ -2,24 +2,22 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <span>
+#include <string_view>
 
 #include "platform/platform.h"
 #include "race/race_util.h"
 #include "race/season.h"
 #include "screen/scrndisp.h"
-#include "race/console_bridge.h"
+#include "toolkit/console.h"
+#include "toolkit/format_using.h"
+#include "toolkit/prompt_input.h"
+#include "toolkit/text_output.h"
+#include "toolkit/video.h"
 
 namespace vantro {
 
 namespace {
-
-// Foreground 0..15 (+16 blinks) on background 0..7 as an attribute byte.
-// Backgrounds above 7 are shown as their low three bits.
-std::uint8_t attrOf(int fg, int bg) {
-  int attr = (fg & 15) | ((bg & 7) << 4);
-  if (fg & 16) attr |= 0x80;
-  return static_cast<std::uint8_t>(attr);
-}
 
 // Column shift of the rounded turn ends, segments 9..18 and 39..48.
 constexpr int kBend[10] = {0, 1, 2, 2, 2, 2, 2, 2, 1, 0};
@@ -34,12 +32,21 @@ void printAt(Race& race, int row, int col, const std::string& text, int fg, int 
   race.textFg = fg;
   race.textBg = bg;
   if (race.batchMode) return;
-  const std::uint8_t attr = attrOf(fg, bg);
-  for (std::size_t k = 0; k < text.size(); ++k) {
-    const int c = col + static_cast<int>(k);
-    if (c > pf::kColumns) break;
-    pf::PokeCell(row, c, pf::MakeCell(static_cast<std::uint8_t>(text[k]), attr));
-  }
+  if (row < 1 || row > pf::ScreenRows() || col < 1 || col > pf::kColumns) return;
+  // Backgrounds above 7 show as their low three bits. A text is cut at the
+  // screen's edge rather than carried on to the next line.
+  Color(fg, bg);
+  const auto room = static_cast<std::size_t>(pf::kColumns - col + 1);
+  PrintAt(row, col, std::string_view(text).substr(0, room));
+}
+
+std::string lineInputAt(int row, int col, const std::string& prompt, int fg, int bg) {
+  Color(fg, bg);
+  Locate(row, col);
+  pf::SetCursorVisible(true);
+  std::string typed = InputText(prompt, 0, false);
+  pf::SetCursorVisible(false);
+  return typed;
 }
 
 bool trackPosition(int segment, int lane, int& row, int& col) {
@@ -104,7 +111,7 @@ void drawCar(Race& race, int slot, int lane) {
   int row = 0;
   int col = 0;
   if (!trackPosition(c.segment[s], lane, row, col)) return;
-  printAt(race, row, col, fmtUsing("##", {static_cast<double>(c.carNumber[s])}), fg, 0);
+  printAt(race, row, col, FormatUsing("##", {c.carNumber[s]}), fg, 0);
 }
 
 void eraseTrack(Race& race) {
@@ -124,8 +131,8 @@ void showOutCar(Race& race, int slot) {
   const auto s = static_cast<std::size_t>(slot);
   const int p = race.cars.startPos[s];
   if (p < 1) return;
-  printAt(race, (p - 1) / 6 + 18, ((p - 1) % 6) * 3 + 48,
-          fmtUsing("##", {static_cast<double>(race.cars.carNumber[s])}), 15, 1);
+  printAt(race, (p - 1) / 6 + 18, ((p - 1) % 6) * 3 + 48, FormatUsing("##", {race.cars.carNumber[s]}),
+          15, 1);
 }
 
 void showRunningOrder(Race& race) {
@@ -135,8 +142,8 @@ void showRunningOrder(Race& race) {
     if (p <= race.fieldSize) {
       const auto s = static_cast<std::size_t>(p);
       const char* mark = (c.fuel[s] < 10 || c.carStamina[s] < 600) ? "*" : " ";
-      line = fmtUsing("## & ###&", {static_cast<double>(c.carNumber[s]), padTo(c.driverName[s], 19),
-                                     static_cast<double>(c.lapsDone[s]), std::string(mark)});
+      line = FormatUsing("## & ###&",
+                         {c.carNumber[s], padTo(c.driverName[s], 19), c.lapsDone[s], mark});
     } else {
       line.assign(27, ' ');  // a short field leaves the place blank
     }
@@ -147,11 +154,11 @@ void showRunningOrder(Race& race) {
 void showAverageSpeed(Race& race) {
   if (race.turnCount <= 0) return;
   const double speed = static_cast<double>(race.cars.distance[1]) / race.turnCount * 10;
-  printAt(race, 13, 29, fmtUsing("###.### mph", {speed}), race.textFg, race.textBg);
+  printAt(race, 13, 29, FormatUsing("###.### mph", {speed}), race.textFg, race.textBg);
 }
 
 void showTemperature(Race& race) {
-  printAt(race, 11, 52, fmtUsing("##", {static_cast<double>(race.temperature)}), 7, 1);
+  printAt(race, 11, 52, FormatUsing("##", {race.temperature}), 7, 1);
 }
 
 double leaderGapSeconds(const Race& race) {
@@ -170,9 +177,9 @@ void showRaceLine(Race& race) {
     printAt(race, 2, 5, "We are under the yellow flag.", 14, 6);
   } else {
     printAt(race, 2, 5,
-            fmtUsing("& leads & by ###.# seconds.",
-                     {trimRight(race.cars.driverName[1]), trimRight(race.cars.driverName[2]),
-                      leaderGapSeconds(race)}),
+            FormatUsing("& leads & by ###.# seconds.",
+                        {trimRight(race.cars.driverName[1]), trimRight(race.cars.driverName[2]),
+                         leaderGapSeconds(race)}),
             15, 6);
   }
 }
@@ -187,7 +194,7 @@ void saveScreen(Race& race) {
   race.capturedImage.assign(43 * 80 + 3, 0);
   race.capturedImage[0] = 1 + 256 * 1;
   race.capturedImage[1] = 43 + 256 * 80;
-  saveRect(1, 1, 43, 80, &race.capturedImage[2]);
+  SaveRect(1, 1, 43, 80, std::span(race.capturedImage).subspan(2));
 }
 
 void restoreScreen(Race& race) {
@@ -211,7 +218,7 @@ void raceMessage(Race& race, const std::string& text, int fg, int bg) {
 
 void raceDelay(Race& race, int ticks) {
   if (race.batchMode) return;
-  delayTicks(ticks);
+  DelayTicks(ticks);
 }
 
 }  // namespace vantro

@@ -38,7 +38,12 @@ void raceMessage(Race& race, const std::string& text, int fg = 14, int bg = 6);
 // DelayTicks that does nothing in batch mode.
 void raceDelay(Race& race, int ticks);
 
-// Text at (row, col) in fg on bg (nothing in batch mode).
+// Text at (row, col) in fg on bg, cut at column 80 (nothing in batch mode).
 void printAt(Race& race, int row, int col, const std::string& text, int fg, int bg);
+
+// The prompt at (row, col) in fg on bg (no question mark), then a line typed
+// up to Enter with the cursor shown; the answer without leading and trailing
+// blanks.
+std::string lineInputAt(int row, int col, const std::string& prompt, int fg, int bg);
 
 }  // namespace vantro

@@ -4,16 +4,13 @@
 #include <cstdlib>
 #include <deque>
 
-#include <cmath>
-#include <cstdio>
-
-#include "race/console_bridge.h"
+#include "toolkit/random.h"
 
 namespace vantro {
 
 namespace {
 std::deque<double>& scripted() {
-  static std::deque<double> draws;
+  thread_local std::deque<double> draws;
   return draws;
 }
 }  // namespace
@@ -25,7 +22,7 @@ double rnd() {
     draws.pop_front();
     return v;
   }
-  return nextRandom();
+  return Rnd();
 }
 
 void scriptRandomDraws(const std::vector<double>& draws) {
@@ -50,65 +47,6 @@ double basicVal(const std::string& text) {
     }
   }
   return std::strtod(number.c_str(), nullptr);
-}
-
-namespace {
-
-// A number in a field of `width` with `decimals` places; too wide a number
-// is written whole with "%" in front.
-std::string usingNumber(double value, int width, int decimals) {
-  char buffer[64];
-  std::snprintf(buffer, sizeof buffer, "%*.*f", width, decimals, value);
-  std::string text = buffer;
-  if (static_cast<int>(text.size()) > width) text = "%" + text;
-  return text;
-}
-
-}  // namespace
-
-std::string fmtUsing(const std::string& pattern, const std::vector<UsingItem>& items) {
-  std::string out;
-  std::size_t next = 0;
-  bool anyField = false;
-  for (;;) {
-    std::size_t pos = 0;
-    while (pos < pattern.size()) {
-      const char ch = pattern[pos];
-      const bool numberField =
-          ch == '#' || (ch == '.' && pos + 1 < pattern.size() && pattern[pos + 1] == '#');
-      if (ch == '_' && pos + 1 < pattern.size()) {
-        out += pattern[pos + 1];
-        pos += 2;
-      } else if (ch == '&' || numberField) {
-        anyField = true;
-        if (next >= items.size()) return out;  // literals after the last item are in
-        const UsingItem& item = items[next++];
-        if (ch == '&') {
-          if (const auto* text = std::get_if<std::string>(&item)) out += *text;
-          ++pos;
-        } else {
-          const std::size_t begin = pos;
-          int decimals = -1;
-          while (pos < pattern.size() &&
-                 (pattern[pos] == '#' || (pattern[pos] == '.' && decimals < 0))) {
-            if (pattern[pos] == '.') {
-              decimals = 0;
-            } else if (decimals >= 0) {
-              ++decimals;
-            }
-            ++pos;
-          }
-          const double* number = std::get_if<double>(&item);
-          out += usingNumber(number ? *number : 0.0, static_cast<int>(pos - begin),
-                             decimals < 0 ? 0 : decimals);
-        }
-      } else {
-        out += ch;
-        ++pos;
-      }
-    }
-    if (!anyField || next >= items.size()) return out;
-  }
 }
 
 }  // namespace vantro

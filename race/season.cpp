@@ -76,7 +76,7 @@ bool loadSeasonFile(Race& race, bool simulated, std::string& error) {
   }
   race.entryCount = static_cast<i16>(n);
   race.yearText = season.yearText;
-  race.raceYear = static_cast<i16>(std::clamp(roundEven(basicVal(season.yearText)), -32768, 32767));
+  race.raceYear = ToInt16(basicVal(season.yearText));
   createField(race, n);
   Cars& c = race.cars;
   for (int i = 1; i <= n; ++i) {

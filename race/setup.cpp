@@ -15,7 +15,12 @@
 #include "race/season.h"
 #include "race/status_panel.h"
 #include "screen/scrndisp.h"
-#include "race/console_bridge.h"
+#include "toolkit/console.h"
+#include "toolkit/dir_files.h"
+#include "toolkit/format_using.h"
+#include "toolkit/random.h"
+#include "toolkit/rounding.h"
+#include "toolkit/text_output.h"
 
 namespace vantro {
 
@@ -47,15 +52,17 @@ int selectorChoice(Race& race, const std::string& label, int labelRow, int label
   for (;;) {
     int countThenKey = static_cast<int>(items.size());
     int selection = 1;
-    verticalMenu(items, 1, countThenKey, selection, 15, 15, menuRow, menuCol);
+    VerticalMenu(items, 1, countThenKey, selection, 15, 15, menuRow, menuCol);
     if (countThenKey == pf::key::Enter) return selection;
   }
 }
 
 void showTitle(Race& race) {
-  randomizeFromTimer();
-  pf::SetScreenRows(43);
-  clearScreen(15, 1);
+  RandomizeFromTimer();
+  SetTextLines(43);
+  Color(15, 1);
+  Cls();
+  pf::SetCursorVisible(false);
   int status = 0;
   race.screenLib = LoadTrackLibrary(status);
   int showStatus = 0;
@@ -84,7 +91,7 @@ void askYear(Race& race) {
     race.yearText = typed;
     if (basicVal(typed) == 0) startMenuProgram();
     race.seasonFile = "RACE" + typed;
-    if (!yearTextIsSafe(typed) || !fileExists(race.seasonFile)) {
+    if (!yearTextIsSafe(typed) || !FileExists(race.seasonFile)) {
       refuseYear(race);
       continue;
     }
@@ -102,9 +109,9 @@ void askYear(Race& race) {
 
 void raceHeader(Race& race) {
   printAt(race, 11, 22, race.trackName, 7, 1);
-  printAt(race, 11, 42, fmtUsing("###", {race.raceLaps * 2.5}), 7, 1);
-  printAt(race, 11, 52, fmtUsing("##", {static_cast<double>(race.temperature)}), 7, 1);
-  printAt(race, 11, 62, fmtUsing("##", {static_cast<double>(race.rainChance)}), 7, 1);
+  printAt(race, 11, 42, FormatUsing("###", {race.raceLaps * 2.5}), 7, 1);
+  printAt(race, 11, 52, FormatUsing("##", {race.temperature}), 7, 1);
+  printAt(race, 11, 62, FormatUsing("##", {race.rainChance}), 7, 1);
   printAt(race, 13, 17, race.yearText, 0, 7);
 }
 
@@ -113,14 +120,14 @@ void ceremony(Race& race) {
   pf::PlayTune("MfMnT80O1MND8G6B16>mlD2D8E8D6<B16A4E2");
   for (int row = 27; row >= 1; --row) {
     for (int k = 0; k < 10; ++k) {
-      delayTicks(0);
+      DelayTicks(0);
       const int fg = intFloor(rnd() * 6) + 1;
       const int bg = intFloor(rnd() * 7) + 7;
-      const int col = roundEven(40 - rnd() * (27 - row));
+      const int col = ToInt32(40 - rnd() * (27 - row));
       printAt(race, row, col, std::string(1, static_cast<char>(233)), fg, bg);
     }
   }
-  delayTicks(20);
+  DelayTicks(20);
   restoreScreen(race);
 }
 
@@ -228,12 +235,12 @@ void startOnTrack(Race& race) {
   // 14. The start.
   clearMessageLine(race, 14, 6);
   printAt(race, 2, 5, "Gentlemen, start your engines!", 15, 6);
-  delayTicks(20);
+  DelayTicks(20);
   paceLap(race);
   printAt(race, 2, 5,
-          fmtUsing("The ### mile race at & is under way_!", {race.raceLaps * 2.5, race.trackName}), 14,
-          6);
-  delayTicks(20);
+          FormatUsing("The ### mile race at & is under way_!", {race.raceLaps * 2.5, race.trackName}),
+          14, 6);
+  DelayTicks(20);
   blockOuterLane(race);
   eraseTrack(race);
   for (int slot = 1; slot <= race.fieldSize; ++slot) {

@@ -9,7 +9,7 @@
 
 #include "platform/headless.h"
 #include "platform/platform.h"
-#include "race/console_bridge.h"
+#include "toolkit/random.h"
 #include "race/incidents.h"
 #include "race/race_state.h"
 #include "race/race_util.h"
@@ -47,7 +47,7 @@ class RaceFixture : public ::testing::Test {
     pf::headless::Start();
     pf::SetScreenRows(43);
     scriptRandomDraws({});
-    randomizeSeed(1);  // draws past a script stay reproducible
+    Randomize(1);  // draws past a script stay reproducible
     race = Race{};
     createField(race, kCars);
     race.fieldSize = kCars;

@@ -9,7 +9,7 @@
 
 #include "platform/headless.h"
 #include "platform/platform.h"
-#include "race/console_bridge.h"
+#include "toolkit/random.h"
 #include "race/race_loop.h"
 #include "race/race_state.h"
 #include "race/race_util.h"
@@ -38,7 +38,7 @@ void runCheckedRace(const std::string& year, std::uint32_t seed, bool onScreen, 
   pf::headless::Start();
   pf::SetScreenRows(43);
   scriptRandomDraws({});
-  randomizeSeed(seed);
+  Randomize(seed);
   Race race;
   race.yearText = year;
   race.seasonFile = std::string(TARVEX_SOURCE_DIR) + "/seasons/RACE" + year;

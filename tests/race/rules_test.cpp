@@ -11,7 +11,7 @@
 #include "race/race_state.h"
 #include "race/race_util.h"
 #include "race/season.h"
-#include "race/console_bridge.h"
+#include "toolkit/random.h"
 
 namespace vantro {
 namespace {
@@ -308,7 +308,7 @@ TEST(Rules, FinalStatuses) {
 }
 
 TEST(Rules, LapLedGoesToTheCarLeadingAfterTheSort) {
-  randomizeSeed(7);
+  Randomize(7);
   Race race = racingField(2);
   auto& c = race.cars;
   // Slot 1 crawls well before the line; slot 2 flies past it into lap 30.

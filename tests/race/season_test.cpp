@@ -17,7 +17,7 @@
 #include "race/race_util.h"
 #include "race/season.h"
 #include "race/setup.h"
-#include "race/console_bridge.h"
+#include "toolkit/random.h"
 
 namespace vantro {
 namespace {
@@ -207,7 +207,7 @@ TEST_F(InTempFolder, FieldSizeAndHistoricalStartingOrder) {
 
 TEST_F(InTempFolder, SimulatedQualifyingPutsFirstDayQualifiersAhead) {
   writeSeason("RACE1990", makeSeason(30));
-  randomizeSeed(11);
+  Randomize(11);
   Race race;
   race.seasonFile = "RACE1990";
   std::string error;
@@ -237,7 +237,7 @@ TEST_F(InTempFolder, BatchRaceRunsToTheCheckeredFlag) {
   writeSeason("RACE1990", makeSeason(33));
   for (unsigned seed : {1u, 2u, 3u}) {
     SCOPED_TRACE(seed);
-    randomizeSeed(seed);
+    Randomize(seed);
     Race race;
     race.yearText = "1990";
     race.seasonFile = "RACE1990";
@@ -266,13 +266,15 @@ TEST_F(InTempFolder, BatchRaceRunsToTheCheckeredFlag) {
       laps += c.lapsLed[s];
     }
     EXPECT_EQ(numbers.size(), 33u);  // the sorts lost no car
-    EXPECT_GE(laps, 199);
-    EXPECT_LE(laps, 210);
+    // A red flag for rain ends the race early: what was run counts.
+    const int raceLaps = c.lapsDone[1];
+    EXPECT_GE(laps, raceLaps - 1);
+    EXPECT_LE(laps, raceLaps + 10);
     EXPECT_LE(race.chartBlock, kChartBlocks);
-    EXPECT_GE(race.chartBlock, 19);
-    // A race takes about 12000 segments at about 15 a turn.
-    EXPECT_GT(race.turnCount, 600);
-    EXPECT_LT(race.turnCount, 1400);
+    EXPECT_GE(race.chartBlock, raceLaps / 10 - 1);
+    // A lap is 60 segments at about 15 a turn.
+    EXPECT_GT(race.turnCount, 3 * raceLaps);
+    EXPECT_LT(race.turnCount, 7 * raceLaps);
   }
 }
 
