@@ -131,6 +131,8 @@ formats::SeasonFile seasonFromForm(const std::string& yearText,
 }
 
 void createSeason(Kestrimo&) {
+  // The browser hides the cursor; typing wants to see it.
+  pf::SetCursorVisible(true);
   const std::string year = askYear();
   if (year.empty()) return;
   std::vector<formats::SeasonEntry> entries;
