@@ -9,6 +9,7 @@
 
 #include "platform/music.h"
 #include "platform/platform.h"
+#include "platform/sound_synth.h"
 #include "platform/terminal_writer.h"
 
 namespace pf::detail {
@@ -24,6 +25,7 @@ struct Console {
   int cursorStart = 6;
   int cursorEnd = 7;
   MusicState music;
+  SpeakerClock speaker;  // when the sounds asked for so far end (both back ends)
   std::uint32_t seedCalls = 0;
 };
 

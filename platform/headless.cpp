@@ -215,10 +215,15 @@ Date hlToday() { return st().today; }
 
 void hlBeep() { ++st().beeps; }
 
+// Tones and tunes take their time as on the terminal: one after the other,
+// a foreground one waiting for a background tune before it to end.
 void hlTone(double hz, double ticks) {
   hlPresent();
   st().tones.push_back({hz, ticks, {}});
-  if (ticks > 0) advanceMicros(static_cast<std::int64_t>(std::llround(ticks / kTicksPerSecond * 1e6)));
+  std::int64_t micros = TicksToMicros(ticks);
+  if (micros <= 0) return;
+  std::int64_t start = ScheduleSound(console().speaker, st().micros, micros);
+  advanceMicros(start + micros - st().micros);
 }
 
 void hlPlayTune(std::string_view macro) {
@@ -226,7 +231,10 @@ void hlPlayTune(std::string_view macro) {
   MusicState& ms = console().music;
   double seconds = MusicSeconds(ParseMusic(macro, ms));
   st().tones.push_back({0.0, seconds * kTicksPerSecond, std::string(macro)});
-  if (!ms.background) advanceMicros(static_cast<std::int64_t>(std::llround(seconds * 1e6)));
+  std::int64_t micros = std::llround(seconds * 1e6);
+  if (micros <= 0) return;
+  std::int64_t start = ScheduleSound(console().speaker, st().micros, micros);
+  if (!ms.background) advanceMicros(start + micros - st().micros);
 }
 
 bool hlPrinterReady() { return st().printerReady; }

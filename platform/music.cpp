@@ -23,15 +23,14 @@ struct Reader {
     out = static_cast<int>(v);
     return true;
   }
+  // Dots after a length, each making the note half as long again. Only
+  // four count: a run of dots must not make a note that lasts for hours.
   int dots() {
     int n = 0;
     while (!done() && s[i] == '.') { ++n; ++i; }
-    return n;
+    return n < 4 ? n : 4;
   }
 };
-
-// Frequency of note n (1-84; 1 = C of octave 0, octave 3 starts at middle C).
-double noteFrequency(int n) { return 440.0 * std::pow(2.0, (n - 46) / 12.0); }
 
 double slotSeconds(const MusicState& st, int length, int dots) {
   double sec = (240.0 / st.tempo) / length;
@@ -39,7 +38,15 @@ double slotSeconds(const MusicState& st, int length, int dots) {
   return sec;
 }
 
+// Skips a substring reference up to and including its ';'.
+void skipReference(Reader& r) {
+  while (!r.done() && r.s[r.i] != ';') ++r.i;
+  if (!r.done()) ++r.i;
+}
+
 }  // namespace
+
+double MusicNoteFrequency(int n) { return 440.0 * std::pow(2.0, (n - 46) / 12.0); }
 
 std::vector<MusicNote> ParseMusic(std::string_view macro, MusicState& st) {
   std::vector<MusicNote> notes;
@@ -58,15 +65,16 @@ std::vector<MusicNote> ParseMusic(std::string_view macro, MusicState& st) {
       if (r.number(n) && n >= 1 && n <= 64) len = n;
       int d = r.dots();
       double sec = slotSeconds(st, len, d);
+      // C- of octave 0 and B# of octave 6 fall off the scale: the plain note plays.
       if (note < 1) note = 1;
       if (note > 84) note = 84;
-      notes.push_back({noteFrequency(note), sec, sec * st.sounding});
+      notes.push_back({MusicNoteFrequency(note), sec, sec * st.sounding});
     } else if (c == 'N') {
       if (!r.number(n) || n > 84) continue;
       int d = r.dots();
       double sec = slotSeconds(st, st.length, d);
       if (n == 0) notes.push_back({0.0, sec, 0.0});
-      else notes.push_back({noteFrequency(n), sec, sec * st.sounding});
+      else notes.push_back({MusicNoteFrequency(n), sec, sec * st.sounding});
     } else if (c == 'P') {
       int len = st.length;
       if (r.number(n) && n >= 1 && n <= 64) len = n;
@@ -90,9 +98,10 @@ std::vector<MusicNote> ParseMusic(std::string_view macro, MusicState& st) {
       else if (m == 'S') st.sounding = 3.0 / 4.0;
       else if (m == 'F') st.background = false;
       else if (m == 'B') st.background = true;
-    } else if (c == 'X') {
-      // Substring by variable pointer: nothing to play from here.
-      while (!r.done() && r.s[r.i] != ';') ++r.i;
+    } else if (c == 'X' || c == '=') {
+      // A substring or a value by variable reference: there are no variables
+      // here, and the reference's letters must not play as notes.
+      skipReference(r);
     }
     // Blanks, ';' and anything unknown are skipped.
   }

@@ -2,10 +2,13 @@
 // ends; everything that waits or reaches a device goes to the active one.
 #include "platform/platform.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "platform/console.h"
+#include "platform/sound_alsa.h"
 
 namespace pf {
 namespace detail {
@@ -174,7 +177,16 @@ void Tone(double frequencyHz, double ticks) {
     hlTone(frequencyHz, ticks);
     return;
   }
-  if (ticks > 0) termSleepMicros(static_cast<std::int64_t>(ticks / kTicksPerSecond * 1e6));
+  // ---- sound: the tone goes to the audio device (when there is one) and
+  // the wait is the same either way.
+  std::int64_t micros = TicksToMicros(ticks);
+  if (micros <= 0) return;
+  std::int64_t start = ScheduleSound(console().speaker, realMonotonicMicros(), micros);
+  std::vector<SpeakerEvent> events;
+  ToneEvents(frequencyHz, start, micros, events);
+  soundPlay(events);
+  termSleepMicros(start + micros - realMonotonicMicros());
+  // ---- end of sound
 }
 
 void PlayTune(std::string_view musicMacro) {
@@ -182,10 +194,17 @@ void PlayTune(std::string_view musicMacro) {
     hlPlayTune(musicMacro);
     return;
   }
+  // ---- sound: as Tone; a background tune (MB) lets the program go on at once.
   MusicState& st = console().music;
-  double seconds = MusicSeconds(ParseMusic(musicMacro, st));
-  // A background tune lets the program go on at once.
-  if (!st.background && seconds > 0) termSleepMicros(static_cast<std::int64_t>(seconds * 1e6));
+  std::vector<MusicNote> notes = ParseMusic(musicMacro, st);
+  std::int64_t micros = std::llround(MusicSeconds(notes) * 1e6);
+  if (micros <= 0) return;
+  std::int64_t start = ScheduleSound(console().speaker, realMonotonicMicros(), micros);
+  std::vector<SpeakerEvent> events;
+  std::int64_t end = TuneEvents(notes, start, events);
+  soundPlay(events);
+  if (!st.background) termSleepMicros(end - realMonotonicMicros());
+  // ---- end of sound
 }
 
 // -------------------------------------------------------------- printer

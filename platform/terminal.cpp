@@ -18,6 +18,7 @@
 
 #include "platform/console.h"
 #include "platform/key_decoder.h"
+#include "platform/sound_alsa.h"
 
 namespace pf::detail {
 namespace {
@@ -455,6 +456,7 @@ bool startTerminal(std::string& why) {
 [[noreturn]] void chainNow(const std::string& program) {
   std::string why;
   std::string path = programPath(program, why);
+  soundShutdown();  // sound: the audio device is closed before the next program starts
   restoreAll();
   if (!path.empty()) {
     std::string arg0 = program;
