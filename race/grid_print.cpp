@@ -1,8 +1,93 @@
-// Placeholder until its owner lands the real code.
 #include "race/grid_print.h"
+
+#include <cctype>
+#include <cstdio>
+
+#include "race/console_bridge.h"
+#include "race/race_screen.h"
+#include "race/race_util.h"
+#include "race/results.h"
+#include "toolkit/datafile.h"
+#include "toolkit/format_using.h"
 
 namespace vantro {
 
-void printGrid(Race&) {}
+namespace {
+
+std::size_t at(int slot) { return static_cast<std::size_t>(slot); }
+
+const std::string kIndent(9, ' ');
+
+void gridLine(std::string& out, const std::string& text) { AppendTextLine(out, kIndent + text); }
+
+}  // namespace
+
+std::string dateText(pf::Date date) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%02d-%02d-%04d", date.month % 100, date.day % 100, date.year % 10000);
+  return text;
+}
+
+std::string gridText(const Race& race, pf::Date today) {
+  const Cars& c = race.cars;
+  const std::string dashes(63, '-');
+  std::string out;
+  AppendTextLine(out, "");
+  gridLine(out, ::FormatUsing("Starting Grid: & ### miles @ &", {dateText(today), race.raceLaps * 2.5, race.trackName}));
+  gridLine(out, dashes);
+  gridLine(out, ::FormatUsing("& &  &  &    &",
+                              {"Number", "Driver             ", "Engine    ", "Chasis    ", "Qualified"}));
+  gridLine(out, dashes);
+  for (int s = 1; s <= race.fieldSize; ++s) {
+    const auto i = at(s);
+    const std::string engine = i < c.engineName.size() ? c.engineName[i] : std::string();
+    const std::string chassis = i < c.chassisName.size() ? c.chassisName[i] : std::string();
+    gridLine(out, ::FormatUsing("##  ## &  &  &     ###.###",
+                                {c.startPos[i], c.carNumber[i], padTo(c.driverName[i], 19), padTo(engine, 10),
+                                 padTo(chassis, 9), c.qualSpeed[i]}));
+    // Rows of three, as the cars stand on the grid, for the first 33.
+    if (s % 3 == 0 && s < 33) AppendTextLine(out, "");
+  }
+  gridLine(out, dashes);
+  AppendFormFeedLine(out);
+  return out;
+}
+
+void printGrid(Race& race) {
+  if (race.batchMode) return;
+  for (;;) {
+    clearPromptArea(race);
+    flushKeys();
+    printAt(race, 39, 32, "You may print the starting grid:", 15, 1);
+    printAt(race, 41, 32, "Print to [P]rinter [F]ile or [C]ancel", 15, 1);
+    int key = pf::KeyWait();
+    if (key > 0 && key < 256) key = std::toupper(key);
+    if (key == 'P') {
+      if (printerReady(1) != 16) {
+        pf::Beep();
+        continue;
+      }
+      clearPromptArea(race);
+      printAt(race, 41, 32, "... printing", 15, 1);
+      if (!pf::PrinterSend(gridText(race, pf::Today()), true)) {
+        promptAreaNotice(race, "The printer did not take the grid.", "");
+      }
+      return;
+    }
+    if (key != 'F') return;
+    race.outputFileName = "grid" + race.yearText;
+    clearPromptArea(race);
+    printAt(race, 41, 32, "printing file - GRID" + race.yearText, 15, 1);
+    // An older grid file of the year is replaced even when its name differs
+    // in case (GRID1990), rather than left beside the new one.
+    const DataFileStatus status =
+        WriteFileSafely(pf::ResolveName(race.outputFileName), gridText(race, pf::Today()));
+    if (status != DataFileStatus::Ok) {
+      promptAreaNotice(race, "The starting grid was not saved:",
+                       race.outputFileName + " " + DataFileStatusText(status));
+    }
+    return;
+  }
+}
 
 }  // namespace vantro

@@ -1,14 +1,128 @@
-// Placeholder until its owner lands the real code. carLabels already gives
-// the label words so the driver panel can show them.
 #include "race/player_car.h"
+
+#include <cctype>
+#include <vector>
+
+#include "platform/platform.h"
+#include "race/console_bridge.h"
+#include "race/race_screen.h"
+#include "race/race_util.h"
+#include "race/season.h"
+#include "screen/scrndisp.h"
+#include "toolkit/format_using.h"
 
 namespace vantro {
 
-void callPit(Race&) {}
-void changeStyle(Race&) {}
+namespace {
+
+std::size_t at(int slot) { return static_cast<std::size_t>(slot); }
+
+// Prompt-area text: white on blue, as clearPromptArea leaves it.
+void prompt(Race& race, int row, int col, const std::string& text) { printAt(race, row, col, text, 15, 1); }
+
+// One key, no echo; letters in upper case.
+int oneKey() {
+  const int key = pf::KeyWait();
+  return (key > 0 && key < 256) ? std::toupper(key) : key;
+}
+
+// The numeric value of a key's character: its digit, 0 for anything else.
+int keyNumber(int key) { return (key >= '0' && key <= '9') ? key - '0' : 0; }
+
+// A vertical menu shown again (from its first item) until it is left with
+// Enter; the item chosen.
+int menuUntilEnter(const std::vector<std::string>& items, int height, int normalAttr, int barAttr,
+                   int row, int col) {
+  for (;;) {
+    int countThenKey = static_cast<int>(items.size());
+    int selection = 1;
+    verticalMenu(items, height, countThenKey, selection, normalAttr, barAttr, row, col);
+    if (countThenKey == pf::key::Enter) return selection;
+  }
+}
+
+void showDelays(Race& race) {
+  prompt(race, 39, 32,
+         ::FormatUsing("Delays:  Turns = # Messages = #", {race.turnDelayDigit, race.messageDelayDigit}));
+}
+
+// A delay digit: Enter gives 5, any other key its digit (0 if none).
+int delayDigit() {
+  const int key = oneKey();
+  return key == pf::key::Enter ? 5 : keyNumber(key);
+}
+
+}  // namespace
+
+std::string controlName(int playerControl) { return playerControl == kManual ? "Manual  " : "Computer"; }
+
+void selectCar(Race& race) {
+  if (race.batchMode) return;
+  Cars& c = race.cars;
+  clearPromptArea(race);
+  race.playerCar = kNoCar;
+  flushKeys();
+  prompt(race, 39, 32, " SELECT YOUR CAR / DRIVER:");
+  // A position that is not one of the field (0, text, too large) picks 1.
+  const double typed = basicVal(lineInputAt(41, 33, "Enter POS# of Driver:? ", 15, 1));
+  int slot = 1;
+  if (typed >= 0.5 && typed < race.fieldSize + 0.5) slot = roundEven(typed);
+  if (slot < 1 || slot > race.fieldSize) slot = 1;
+  race.watchedSlot = static_cast<i16>(slot);
+
+  clearPromptArea(race);
+  prompt(race, 40, 32, "(M)anual or (C)omputer control:");
+  race.playerControl = oneKey() == 'M' ? kManual : kComputer;
+  race.watchedCar = c.carNumber[at(slot)];
+  race.watchedDriver = c.driverName[at(slot)];
+  if (race.playerControl != kManual) return;
+
+  race.playerCar = c.carNumber[at(slot)];
+  clearPromptArea(race);
+  prompt(race, 39, 32,
+         ::FormatUsing("TEMP:## RAIN:##%    &##:",
+                       {race.temperature, race.rainChance, "SET UP CAR ", c.carNumber[at(slot)]}));
+  const std::string setupPrompt = "[1] for Speed [2] for Stamina [3] Balanced ";
+  prompt(race, 41, 32, setupPrompt);
+  pf::SetCursorPos(41, 32 + static_cast<int>(setupPrompt.size()));
+  pf::SetCursorVisible(true);
+  const int key = oneKey();
+  pf::SetCursorVisible(false);
+  // Any other key keeps the setup the race setup chose.
+  if (key == '1') c.carSetup[at(slot)] = kSpeed;
+  if (key == '2') c.carSetup[at(slot)] = kStamina;
+  if (key == '3') c.carSetup[at(slot)] = kBalanced;
+}
+
+void chooseStyle(Race& race) {
+  if (race.batchMode) return;
+  const auto s = at(race.watchedSlot);
+  clearPromptArea(race);
+  prompt(race, 39, 32, "[1] Charge [2] Cruise [3] Lay back");
+  prompt(race, 41, 32, "Enter Number of Driving Style:  ");
+  race.cars.driveStyle[s] = kCruise;
+  const int key = oneKey();
+  if (key == '1') race.cars.driveStyle[s] = kCharge;
+  if (key == '3') race.cars.driveStyle[s] = kCoast;
+}
+
+void setDelays(Race& race) {
+  if (race.batchMode) return;
+  clearPromptArea(race);
+  showDelays(race);
+  prompt(race, 41, 32, "Select delay between turns [0=short  9=long]: ");
+  race.turnDelayDigit = static_cast<i16>(delayDigit());
+  race.turnDelay = static_cast<i16>(8 * race.turnDelayDigit);
+  showDelays(race);
+  prompt(race, 41, 32, "Set delay between messages [0=short 9=long]:  ");
+  race.messageDelayDigit = static_cast<i16>(delayDigit());
+  race.messageDelay = static_cast<i16>(10 * race.messageDelayDigit);
+  showDelays(race);
+  pf::KeyWaitFor(1.0);  // a second to read it; a key ends it early
+}
 
 void carLabels(Race& race) {
-  const auto s = static_cast<std::size_t>(race.curCar);
+  const auto s = at(race.curCar);
   const Cars& c = race.cars;
   static const char* const kCondition[6] = {"", "Excellent", "Very Good", "Good", "Fair", "Poor"};
   const int condition = c.carCondition[s];
@@ -28,6 +142,71 @@ void carLabels(Race& race) {
   if (race.cautionTurns > 0) race.styleWord = "Yellow";
 }
 
-void pitDialog(Race&) {}
+void callPit(Race& race) {
+  if (race.batchMode || race.playerCar == kNoCar) return;
+  Cars& c = race.cars;
+  for (int slot = 1; slot <= race.fieldSize; ++slot) {
+    const auto s = at(slot);
+    if (c.carNumber[s] != race.playerCar) continue;
+    pf::Tone(4000, 2);
+    // Out, already in the pits or already called: only the tone.
+    if (c.outOfRace[s] != 1 && c.pitTurns[s] <= 0 && c.pitRequest[s] == 0) {
+      c.pitRequest[s] = static_cast<i16>(c.pitRequest[s] + c.troubleLevel[s] + 1);
+      race.pitCalled = 1;
+    }
+  }
+}
+
+void changeStyle(Race& race) {
+  if (race.batchMode || race.playerControl != kManual || race.playerCar == kNoCar) return;
+  static const std::vector<std::string> kItems = {"CRUISE - Pass straightaways", "CHARGE - pass anywhere      ",
+                                                  "COAST  - hold position      "};
+  static constexpr i16 kStyleOfItem[4] = {0, kCruise, kCharge, kCoast};
+  for (race.curCar = 1; race.curCar <= race.fieldSize; ++race.curCar) {
+    const auto s = at(race.curCar);
+    if (race.cars.carNumber[s] != race.playerCar) continue;
+    saveScreen(race);
+    int status = 0;
+    ShowLibraryScreen("DRST", race.screenLib, 0, race.screenFlags, status);
+    const int item = menuUntilEnter(kItems, 3, 95, 112, 19, 25);
+    race.cars.driveStyle[s] = kStyleOfItem[item];
+    restoreScreen(race);
+  }
+}
+
+void pitDialog(Race& race) {
+  if (race.batchMode) return;
+  static const std::vector<std::string> kTyres = {"YES", "NO  "};
+  static const std::vector<std::string> kSetups = {"NO CHANGE", "SPEED    ", "STAMINA  ", "BALANCED "};
+  const int slot = race.curCar;
+  Cars& c = race.cars;
+  const auto s = at(slot);
+  for (;;) {
+    // 1. The tyre question, with a fresh condition report at every showing.
+    int tyres = 0;
+    for (;;) {
+      rollCondition(race, slot);
+      int countThenKey = 2;
+      tyres = 1;
+      verticalMenu(kTyres, 1, countThenKey, tyres, 94, 94, 20, 42);
+      if (countThenKey == pf::key::Enter) break;
+    }
+    // 2. New tyres cost a turn.
+    if (tyres == 1) {
+      c.carStamina[s] = 3600;
+      c.pitTurns[s] = static_cast<i16>(c.pitTurns[s] + 1);
+    }
+    // 3. The setup; leaving it with any other key asks about tyres again.
+    int countThenKey = 4;
+    int setup = 1;
+    verticalMenu(kSetups, 1, countThenKey, setup, 94, 94, 22, 42);
+    if (countThenKey != pf::key::Enter) continue;
+    // 4.
+    if (setup == 2) c.carSetup[s] = kSpeed;
+    if (setup == 3) c.carSetup[s] = kStamina;
+    if (setup == 4) c.carSetup[s] = kBalanced;
+    return;
+  }
+}
 
 }  // namespace vantro

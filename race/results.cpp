@@ -1,9 +1,238 @@
-// Placeholder until its owner lands the real code.
 #include "race/results.h"
+
+#include <cctype>
+#include <filesystem>
+#include <system_error>
+
+#include "platform/platform.h"
+#include "race/console_bridge.h"
+#include "race/race_screen.h"
+#include "race/race_util.h"
+#include "toolkit/console.h"
+#include "toolkit/datafile.h"
+#include "toolkit/dir_files.h"
+#include "toolkit/format_using.h"
 
 namespace vantro {
 
-void printResults(Race&) {}
-int printerReady(int) { return 2; }
+namespace {
+
+std::size_t at(int slot) { return static_cast<std::size_t>(slot); }
+
+const std::string kIndent(6, ' ');
+
+// An indented line of the box score.
+void boxLine(std::string& out, const std::string& text) { AppendTextLine(out, kIndent + text); }
+
+// Names of blocks never reached (or of positions the field did not fill)
+// print as 19 blanks.
+std::string chartName(const Race& race, int block, int position) {
+  if (block < 0 || at(block) >= race.leaderNames.size()) return std::string(19, ' ');
+  return padTo(race.leaderNames[at(block)][at(position)], 19);
+}
+
+int chartPosition(const Race& race, int block, int entry) {
+  if (block < 0 || at(block) >= race.leaderChart.size()) return 0;
+  const auto& row = race.leaderChart[at(block)];
+  return (entry >= 0 && at(entry) < row.size()) ? row[at(entry)] : 0;
+}
+
+// Labels of the ten-lap blocks 1 to 18, as they are stored (their widths
+// differ; the columns of the printout follow them).
+const char* const kBlockLabel[18] = {
+    "10 laps               ", "20 laps               ", "30 laps               ",
+    "40 laps               ", "50 laps               ", "60 laps               ",
+    "70 laps               ", "80 laps               ", "90 laps               ",
+    "100 laps              ", "110 laps               ", "120 laps               ",
+    "130 laps              ", "140 laps               ", "150 laps               ",
+    "160 laps              ", "170 laps               ", "180 laps               "};
+
+// Margin of victory in seconds, single precision. Without a second car that
+// covered any ground (a field of one) there is no margin: 0.
+float victoryMargin(const Race& race) {
+  if (race.fieldSize < 2) return 0.0f;
+  const Cars& c = race.cars;
+  const float second = static_cast<float>(c.distance[2]);
+  if (second <= 0.0f) return 0.0f;
+  const float ahead = static_cast<float>(c.distance[1] - c.distance[2]);
+  return ahead * static_cast<float>(race.turnCount) / second * 15.12f;
+}
+
+void runningOrder(std::string& out, const Race& race) {
+  for (int group = 0; group < 6; ++group) {
+    const int first = 3 * group + 1;
+    boxLine(out, ::FormatUsing("    &  &  &", {kBlockLabel[first - 1], kBlockLabel[first], kBlockLabel[first + 1]}));
+    for (int p = 1; p <= 10; ++p) {
+      boxLine(out, ::FormatUsing("##  & ##  & ##  &", {p, chartName(race, first, p), p,
+                                                        chartName(race, first + 1, p), p,
+                                                        chartName(race, first + 2, p)}));
+    }
+    AppendTextLine(out, "");
+    if (group == 3) AppendFormFeedLine(out);
+  }
+  // The last group's rows carry no line end of their own: each next row
+  // starts a line, and the form feed follows the tenth row directly.
+  boxLine(out, ::FormatUsing("    &  &  ", {"190 laps              ", "200 laps "}));
+  for (int p = 1; p <= 10; ++p) {
+    if (p > 1) out += "\r\n";
+    out += kIndent + ::FormatUsing("##  & ##  & ", {p, chartName(race, 19, p), p, chartName(race, 20, p)});
+  }
+  out += '\f';
+  out += "\r\n";
+  AppendTextLine(out, "");
+}
+
+void lapLeaders(std::string& out, const Race& race) {
+  const Cars& c = race.cars;
+  const std::string dashes(69, '-');
+  boxLine(out, "LAP LEADERS                    100                           200 LAPS");
+  boxLine(out, dashes);
+  boxLine(out, "CAR  10 20 30 40 50 60 70 80 90 ** 10 20 30 40 50 60 70 80 90 **  LED");
+  boxLine(out, dashes);
+  for (int i = 1; i <= race.fieldSize; ++i) {
+    std::string line = ::FormatUsing("##  ", {c.carNumber[at(i)]});
+    for (int k = 1; k <= kChartBlocks; ++k) line += ::FormatUsing(" ##", {chartPosition(race, k, c.entryIndex[at(i)])});
+    line += ::FormatUsing("  ###", {c.lapsLed[at(i)]});
+    boxLine(out, line);
+  }
+  AppendFormFeedLine(out);
+}
+
+// Where the results went: the printer or a file.
+enum class Output { Cancel, Printer, File };
+
+// Step 1 of the results prompt, until the printer is ready or another
+// choice is made.
+Output askOutput(Race& race) {
+  for (;;) {
+    clearPromptArea(race);
+    printAt(race, 39, 32, "Print to [P]rinter [F]ile or [C]ancel", 15, 1);
+    int key = pf::KeyWait();
+    if (key > 0 && key < 256) key = std::toupper(key);
+    if (key == 'C') return Output::Cancel;
+    race.standingsDue = 1;
+    if (key != 'P') return Output::File;
+    if (printerReady(1) == 16) return Output::Printer;
+    pf::Beep();
+  }
+}
+
+}  // namespace
+
+bool nameTaken(const std::string& name) {
+  if (name.empty()) return false;
+  std::error_code ec;
+  return std::filesystem::exists(std::filesystem::symlink_status(pf::ResolveName(name), ec));
+}
+
+void promptAreaNotice(Race& race, const std::string& line1, const std::string& line2) {
+  if (race.batchMode) return;
+  pf::Beep();
+  clearPromptArea(race);
+  printAt(race, 40, 32, padTo(line1, 48), 14, 1);
+  printAt(race, 41, 32, padTo(line2, 48), 14, 1);
+  printAt(race, 42, 32, "[press any key]", 15, 1);
+  flushKeys();
+  pf::KeyWait();
+  clearPromptArea(race);
+}
+
+int printerReady(int port) {
+  if (port != 1) return 2;
+  return pf::PrinterReady() ? 16 : 2;
+}
+
+std::string boxScoreText(const Race& race) {
+  const Cars& c = race.cars;
+  std::string out;
+  const std::string dashes(66, '-');
+  AppendTextLine(out, "");
+  boxLine(out, ::FormatUsing("FINAL RESULTS: & & ###", {race.yearText, race.trackName, race.raceLaps * 2.5}));
+  boxLine(out, dashes);
+  boxLine(out, ::FormatUsing("&&   & &  &     &  &", {"  ST FIN ", "   ", std::string(19, ' '), "LAPS",
+                                                      "RUNNING or    ", " ", " ", " "}));
+  boxLine(out, ::FormatUsing("&&   &&  &   &  &",
+                             {" POS POS ", " CAR", "DRIVER             ", "COMP", "REASON OUT    ", "   ", "PIT"}));
+  boxLine(out, dashes);
+  for (int i = 1; i <= race.fieldSize; ++i) {
+    const auto s = at(i);
+    boxLine(out, ::FormatUsing("  ##  ##   ##  &  ###  &        ##",
+                               {c.startPos[s], i, c.carNumber[s], padTo(c.driverName[s], 19), c.lapsDone[s],
+                                padTo(c.carStatus[s], 15), c.pitStops[s]}));
+  }
+  boxLine(out, dashes);
+  AppendTextLine(out, "");
+  const int fieldOne = race.fieldSize >= 1 ? 1 : 0;
+  const double leaderDistance = c.distance[at(fieldOne)];
+  const std::int32_t seconds = 15 * static_cast<std::int32_t>(race.turnCount) + c.segment[at(fieldOne)];
+  boxLine(out, ::FormatUsing("     WINNING TIME:  & ", {ClockText(seconds)}));
+  const double speed = race.turnCount > 0 ? leaderDistance / race.turnCount * 10 : 0.0;
+  boxLine(out, ::FormatUsing("    WINNING SPEED: ###.### mph", {speed}));
+  boxLine(out, ::FormatUsing("MARGIN OF VICTORY: ###.## sec", {victoryMargin(race)}));
+  boxLine(out, ::FormatUsing("     YELLOW FLAGS: ## for ## laps", {race.yellowFlagCount, race.yellowFlagLaps}));
+  AppendFormFeedLine(out);
+  runningOrder(out, race);
+  lapLeaders(out, race);
+  return out;
+}
+
+namespace {
+
+std::string resultsName(const std::string& yearText, int k) { return "box" + yearText + "." + std::to_string(k); }
+
+// The first free number from k on.
+int freeResultsNumber(const std::string& yearText, int k) {
+  while (nameTaken(resultsName(yearText, k))) ++k;
+  return k;
+}
+
+}  // namespace
+
+std::string nextResultsFileName(const std::string& yearText) {
+  return resultsName(yearText, freeResultsNumber(yearText, CountFiles("box????.*") + 1));
+}
+
+bool saveResultsFile(const Race& race, std::string& fileName, std::string& error) {
+  const std::string bytes = boxScoreText(race);
+  int k = freeResultsNumber(race.yearText, CountFiles("box????.*") + 1);
+  // Another program may take the name between the test and the creation:
+  // the exclusive create refuses it and the next free number is tried.
+  for (int attempt = 0; attempt < 1000; ++attempt) {
+    fileName = resultsName(race.yearText, k);
+    const DataFileStatus status = WriteFileExclusive(fileName, bytes);
+    if (status == DataFileStatus::Ok) return true;
+    if (status != DataFileStatus::Exists) {
+      error = fileName + " " + DataFileStatusText(status);
+      return false;
+    }
+    k = freeResultsNumber(race.yearText, k + 1);
+  }
+  error = "no free results file name";
+  return false;
+}
+
+void printResults(Race& race) {
+  if (race.batchMode) return;
+  const Output output = askOutput(race);
+  if (output == Output::Cancel) return;
+  if (output == Output::Printer) {
+    printAt(race, 41, 32, "... printing", 15, 1);
+    if (!pf::PrinterSend(boxScoreText(race), true)) {
+      promptAreaNotice(race, "The printer did not take the results.", "Try again, or save them to a file.");
+    }
+    return;
+  }
+  race.outputFileName = nextResultsFileName(race.yearText);
+  printAt(race, 41, 32, "Printing file - " + race.outputFileName, 15, 1);
+  printAt(race, 42, 32, "Updating point standings", 15, 1);
+  std::string error;
+  std::string written;
+  const bool saved = saveResultsFile(race, written, error);
+  if (written != race.outputFileName) {
+    race.outputFileName = written;
+    printAt(race, 41, 32, padTo("Printing file - " + written, 48), 15, 1);
+  }
+  if (!saved) promptAreaNotice(race, "The results were not saved:", error);
+}
 
 }  // namespace vantro

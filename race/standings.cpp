@@ -1,8 +1,184 @@
-// Placeholder until its owner lands the real code.
 #include "race/standings.h"
+
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+#include "race/grid_print.h"
+#include "race/results.h"
+#include "race/race_util.h"
+#include "race/season.h"
+#include "toolkit/datafile.h"
+#include "toolkit/format_using.h"
 
 namespace vantro {
 
-void updateStandings(Race&) {}
+namespace {
+
+std::size_t at(int slot) { return static_cast<std::size_t>(slot); }
+
+constexpr int kRecordLines = 7;
+
+i16 saturatingAdd(int a, int b) { return static_cast<i16>(std::clamp(a + b, -32768, 32767)); }
+
+// The standings columns, in the order of a points data record.
+std::vector<std::vector<i16>*> recordColumns(Cars& c) {
+  return {&c.seasonPoints, &c.winCount, &c.secondCount, &c.thirdCount, &c.placeCount4to10, &c.poleCount};
+}
+
+// This race's points for the starters (slots 1..fieldSize); every other slot
+// starts the update at zero.
+void scoreRace(Race& race) {
+  Cars& c = race.cars;
+  for (auto* column : recordColumns(c)) std::fill(column->begin(), column->end(), 0);
+  const int pointsBase = roundEven(race.raceLaps * 2.5);
+  for (int i = 1; i <= race.fieldSize; ++i) {
+    const auto s = at(i);
+    const int f = c.finishPos[s];
+    int points = placePoints(f, pointsBase);
+    if (f == 1) c.winCount[s] = 1;
+    if (f == 2) c.secondCount[s] = 1;
+    if (f == 3) c.thirdCount[s] = 1;
+    if (f >= 4 && f <= 10) c.placeCount4to10[s] = 1;
+    points += c.lapsLed[s];
+    if (c.startPos[s] == 1) {
+      points += pointsBase / 5;
+      c.poleCount[s] = 1;
+    }
+    c.seasonPoints[s] = saturatingAdd(points, 0);
+  }
+}
+
+// Every entry in entry order, starters and the rest alike, each carrying its
+// points (a bubble sort by entryIndex over slots 1..entryCount).
+void sortAllByEntryIndex(Race& race) {
+  Cars& c = race.cars;
+  const int last = std::min<int>(race.entryCount, static_cast<int>(c.entryIndex.size()) - 1);
+  for (bool exchanged = true; exchanged;) {
+    exchanged = false;
+    for (int k = 1; k < last; ++k) {
+      const auto a = at(k), b = at(k + 1);
+      if (c.entryIndex[a] <= c.entryIndex[b]) continue;
+      std::swap(c.entryIndex[a], c.entryIndex[b]);
+      std::swap(c.driverName[a], c.driverName[b]);
+      std::swap(c.lapsLed[a], c.lapsLed[b]);
+      std::swap(c.finishPos[a], c.finishPos[b]);
+      std::swap(c.startPos[a], c.startPos[b]);
+      for (auto* column : recordColumns(c)) std::swap((*column)[a], (*column)[b]);
+      exchanged = true;
+    }
+  }
+}
+
+// The stored totals, one record per entry, added to the race's points. The
+// file is read completely before anything is added, so a damaged file
+// changes nothing.
+bool addStoredTotals(Race& race, const std::string& path, const std::string& shownName, std::string& error) {
+  std::string bytes;
+  const DataFileStatus status = ReadWholeFile(path, bytes);
+  if (status != DataFileStatus::Ok) {
+    error = shownName + " " + DataFileStatusText(status);
+    return false;
+  }
+  const std::vector<std::string> lines = SplitTextLines(bytes);
+  const std::size_t needed = static_cast<std::size_t>(race.entryCount) * kRecordLines;
+  if (lines.size() < needed) {
+    error = shownName + " holds " + std::to_string(lines.size() / kRecordLines) + " records, not " +
+            std::to_string(race.entryCount);
+    return false;
+  }
+  std::vector<std::int16_t> stored(needed, 0);
+  for (std::size_t line = 0; line < needed; ++line) {
+    if (line % kRecordLines == 0) continue;  // the driver's name, not compared
+    double value = 0;
+    if (!ParseDataNumber(lines[line], value) || !DataNumberToInt16(value, stored[line])) {
+      error = shownName + " line " + std::to_string(line + 1) + ": not a number";
+      return false;
+    }
+  }
+  Cars& c = race.cars;
+  const auto columns = recordColumns(c);
+  for (int i = 1; i <= race.entryCount; ++i) {
+    for (std::size_t k = 0; k < columns.size(); ++k) {
+      auto& value = (*columns[k])[at(i)];
+      value = saturatingAdd(value, stored[at(i - 1) * kRecordLines + k + 1]);
+    }
+  }
+  return true;
+}
+
+std::string pointsDataText(Race& race) {
+  Cars& c = race.cars;
+  std::string out;
+  for (int i = 1; i <= race.entryCount; ++i) {
+    AppendTextLine(out, FormatDataText(c.driverName[at(i)], 19));
+    for (auto* column : recordColumns(c)) AppendTextLine(out, FormatDataNumber((*column)[at(i)]));
+  }
+  return out;
+}
+
+}  // namespace
+
+int placePoints(int finishPos, int pointsBase) {
+  if (finishPos == 1) return 2 * pointsBase;
+  if (finishPos == 2) return pointsBase;
+  if (finishPos == 3) return pointsBase / 2;
+  if (finishPos >= 4 && finishPos <= 10) return pointsBase / finishPos;
+  return 0;
+}
+
+std::string standingsText(const Race& race, pf::Date today) {
+  const Cars& c = race.cars;
+  const std::string indent(9, ' ');
+  const std::string dashes(67, '-');
+  std::string out;
+  AppendTextLine(out, "");
+  AppendTextLine(out, indent + dateText(today) + "  " + race.yearText + " TARVEX POINTS STANDINGS     ---Finishes---");
+  AppendTextLine(out, indent + dashes);
+  AppendTextLine(out, indent + "   Driver                  pts poles       1st    2nd    3rd 4-10th");
+  AppendTextLine(out, indent + dashes);
+  for (int i = 1; i <= race.entryCount; ++i) {
+    const auto s = at(i);
+    AppendTextLine(out, indent + ::FormatUsing("##  &  #####    ##        ##     ##     ##     ##",
+                                               {i, padTo(c.driverName[s], 19), c.seasonPoints[s], c.poleCount[s],
+                                                c.winCount[s], c.secondCount[s], c.thirdCount[s],
+                                                c.placeCount4to10[s]}));
+  }
+  AppendTextLine(out, indent + dashes);
+  AppendFormFeedLine(out);
+  return out;
+}
+
+bool applyStandings(Race& race, pf::Date today, std::string& error) {
+  const std::string dataName = "pd" + race.yearText;
+  const std::string tableName = "pts" + race.yearText;
+  // An older file whose name differs in case is the same file on DOS: read
+  // and replace that one instead of writing a second beside it.
+  const std::string dataPath = pf::ResolveName(dataName);
+  const std::string tablePath = pf::ResolveName(tableName);
+
+  scoreRace(race);
+  sortAllByEntryIndex(race);
+  if (nameTaken(dataPath) && !addStoredTotals(race, dataPath, dataName, error)) return false;
+  DataFileStatus status = WriteFileSafely(dataPath, pointsDataText(race));
+  if (status != DataFileStatus::Ok) {
+    error = dataName + " " + DataFileStatusText(status);
+    return false;
+  }
+  sortByPoints(race);
+  status = WriteFileSafely(tablePath, standingsText(race, today));
+  if (status != DataFileStatus::Ok) {
+    error = tableName + " " + DataFileStatusText(status);
+    return false;
+  }
+  return true;
+}
+
+void updateStandings(Race& race) {
+  std::string error;
+  if (!applyStandings(race, pf::Today(), error)) {
+    promptAreaNotice(race, "The point standings were not updated:", error);
+  }
+}
 
 }  // namespace vantro

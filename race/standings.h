@@ -1,10 +1,35 @@
-// Season point standings.
+// Season point standings: the points of the race just run added to the
+// season totals of the points data file "pd" + year, and the standings table
+// "pts" + year.
 #pragma once
 
+#include <string>
+
+#include "platform/platform.h"
 #include "race/race_state.h"
 
 namespace vantro {
 
+// Called once when the user quits after the results were sent. A points data
+// file that cannot be read, or a file that cannot be written, is reported in
+// the prompt area (a key ends the message); the standings are then left as
+// they were.
 void updateStandings(Race& race);
+
+// The work of updateStandings without the screen: points, the totals read
+// and written back, the standings file. Every entry of the season keeps its
+// record in entry order in the points data file, starters or not, so each
+// total stays with its driver whatever the starting field was. Both files are
+// replaced through a temporary file. False (and `error`) when the points data
+// file is damaged or too short for the season, or a file cannot be written;
+// nothing has been changed then unless the standings file alone failed.
+bool applyStandings(Race& race, pf::Date today, std::string& error);
+
+// Points for one finishing place in a race of `pointsBase` miles (without
+// laps led and pole).
+int placePoints(int finishPos, int pointsBase);
+
+// The standings file: slots 1..entryCount in the order of the table.
+std::string standingsText(const Race& race, pf::Date today);
 
 }  // namespace vantro

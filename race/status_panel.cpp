@@ -1,17 +1,130 @@
-// Placeholder until its owner lands the real code: leaving the panel shows
-// the race screen, so the race can run.
 #include "race/status_panel.h"
 
+#include <algorithm>
+#include <cctype>
+#include <cstdint>
+#include <string>
+
+#include "platform/platform.h"
+#include "race/console_bridge.h"
+#include "race/grid_print.h"
+#include "race/player_car.h"
+#include "race/race_screen.h"
+#include "race/race_util.h"
+#include "race/results.h"
+#include "race/setup.h"
+#include "race/standings.h"
 #include "screen/scrndisp.h"
+#include "toolkit/format_using.h"
 
 namespace vantro {
 
+namespace {
+
+std::size_t at(int slot) { return static_cast<std::size_t>(slot); }
+
+constexpr int kPageOneSlots = 33;
+
+void showPanelScreen(Race& race) {
+  int status = 0;
+  ShowLibraryScreen(race.panelPage == 0 ? "strategy" : "strat2", race.screenLib, 0, race.screenFlags, status);
+}
+
+// Step 6: the watched car while the race is on, the closing keys after it.
+void showPromptLines(Race& race) {
+  clearPromptArea(race);
+  if (race.cars.lapsDone[1] < race.raceLaps && race.raceOver != 1) {
+    printAt(race, 39, 32, "  Your Driver: " + race.watchedDriver, 15, 1);
+    printAt(race, 42, 32, "      Control: " + controlName(race.playerControl), 15, 1);
+    race.curCar = race.watchedSlot;
+    carLabels(race);
+    printAt(race, 40, 32, "Driving Style: " + race.styleWord, 15, 1);
+    printAt(race, 41, 32, "    Car Setup: " + race.setupWord, 15, 1);
+  } else {
+    printAt(race, 40, 32, "Press [O] to print results", 15, 1);
+    printAt(race, 41, 32, "Press [Q] to quit", 15, 1);
+  }
+}
+
+}  // namespace
+
+void listStatusCars(Race& race) {
+  const Cars& c = race.cars;
+  int first = 1, last = std::min<int>(race.fieldSize, kPageOneSlots), rowOffset = 3;
+  if (race.panelPage == 1) first = kPageOneSlots + 1, last = race.fieldSize, rowOffset = -30;
+  // fuelCapacity / 100 is a real division: 40 gives 0.4 per percent.
+  const double fuelPercent = race.fuelCapacity / 100.0;
+  for (int i = first; i <= last; ++i) {
+    const auto s = at(i);
+    const int row = i + rowOffset;
+    if (c.carNumber[s] == race.watchedCar) race.watchedSlot = static_cast<i16>(i);
+    const int bg = i % 2 == 0 ? 6 : 4;
+    if (race.panelPage == 0 && c.carNumber[s] == race.watchedCar) printAt(race, row, 10, "*", 15, bg);
+    race.curCar = static_cast<i16>(i);
+    carLabels(race);
+    printAt(race, row, 8, ::FormatUsing("##", {c.carNumber[s]}), 15, bg);
+    printAt(race, row, 12, c.driverName[s], 15, bg);
+    printAt(race, row, 33, ::FormatUsing("###", {c.lapsDone[s]}), 15, bg);
+    printAt(race, row, 38, ::FormatUsing("###%", {fuelPercent > 0 ? c.fuel[s] / fuelPercent : 0.0}), 15, bg);
+    printAt(race, row, 44, ::FormatUsing("###%", {c.carStamina[s] / 36.0}), 15, bg);
+    printAt(race, row, 50, race.conditionWord.substr(0, 1), 15, bg);
+    printAt(race, row, 53, std::string(1, static_cast<char>(race.styleSymbol)), 15, bg);
+    printAt(race, row, 55, std::string(1, static_cast<char>(race.setupSymbol)), 15, bg);
+    printAt(race, row, 58, ::FormatUsing("##", {c.pitStops[s]}), 15, bg);
+    printAt(race, row, 62, c.carStatus[s], 15, bg);
+  }
+}
+
 void showStatusPanel(Race& race) {
   if (race.batchMode) return;
+  // 1. The screen underneath comes back when the panel is left.
+  randomizeFromTimer();
+  std::vector<std::uint16_t> image(43 * 80 + 2, 0);
+  image[0] = 1 + 256 * 1;
+  image[1] = 43 + 256 * 80;
+  saveRect(1, 1, 43, 80, &image[2]);
+  const i16 callerSlot = race.curCar;
+
+  for (;;) {
+    // 2., 3.
+    showPanelScreen(race);
+    listStatusCars(race);
+    // 4. Before the start: the grid, the car, the style.
+    if (race.firstPanel == 1) {
+      printGrid(race);
+      selectCar(race);
+      if (race.playerControl == kManual) chooseStyle(race);
+      race.firstPanel = 0;
+    }
+    // 5., 6.
+    showPromptLines(race);
+    // 7.
+    flushKeys();
+    int key = pf::KeyWait();
+    if (key > 0 && key < 256) key = std::toupper(key);
+    if (key == pf::key::Esc && race.raceOver != 1) break;
+    if (key == 'C') {
+      selectCar(race);
+      continue;
+    }
+    if (key == 'S') setDelays(race);
+    if (key == 'O' && race.raceOver == 1) printResults(race);
+    if (key == 'Q') {
+      if (race.standingsDue == 1) updateStandings(race);
+      clearScreen(7, 0);
+      startMenuProgram();
+    }
+    race.panelPage = (key == ' ' && race.panelPage == 0 && race.fieldSize > kPageOneSlots) ? 1 : 0;
+  }
+
+  // 8.
+  race.curCar = callerSlot;
   race.panelExitCount = static_cast<i16>(race.panelExitCount + 1);
   if (race.panelExitCount == 1) {
     int status = 0;
     ShowLibraryScreen("TRACKNEW", race.screenLib, 0, race.screenFlags, status);
+  } else {
+    ShowImage(image, 0, 0, 10);
   }
 }
 
