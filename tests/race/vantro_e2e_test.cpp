@@ -47,10 +47,14 @@ class Vantro : public ::testing::Test {
 };
 
 // The whole program: an unknown year, then 1990, Enter on every selector,
-// and Esc for every later wait. It must end by starting the season manager.
+// and Q for every later wait. It must end by starting the season manager.
 TEST_F(Vantro, WholeRaceEndsInTheSeasonManager) {
   hl::PushText("1899\r 1990\r\r\r\r\r");  // a key ends the "no race" pause
-  hl::SetDefaultKey(pf::key::Esc);
+  // The first status panel: no grid, car 1 under computer control, Esc to
+  // the race; then Q for every wait, which quits from the final panel.
+  hl::SetFlushKeepsScript(true);
+  hl::PushKeys({'C', '\r', 'C', pf::key::Esc});
+  hl::SetDefaultKey('Q');
   std::string chained;
   try {
     runVantro();
