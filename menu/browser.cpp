@@ -115,6 +115,9 @@ std::size_t heldText(const Viewing& v) {
   return held;
 }
 
+// Line k can be shown when its start is recorded and the file goes on
+// there. The table has no room for the start of a line after the last one,
+// so the lines beyond kBrowseMaxLines never exist.
 bool lineExists(const Viewing& v, int k) {
   if (k < 1 || k > kBrowseMaxLines) return false;
   const std::int64_t p = v.pos[static_cast<std::size_t>(k)];
@@ -150,7 +153,7 @@ bool readLine(Viewing& v, int k, std::string& out) {
 
 // Background indexing: one more line start.
 void indexOne(Viewing& v) {
-  if (lineExists(v, v.known) && v.known < kBrowseMaxLines) {
+  if (lineExists(v, v.known)) {
     if (readLine(v, v.known, v.scratch)) ++v.known;
   } else {
     v.allIndexed = true;
@@ -167,12 +170,12 @@ void readRows(Viewing& v, int first) {
 
 void pageDown(Viewing& v) {
   for (int j = 1; j <= v.height; ++j) {
-    if (!lineExists(v, v.next) || v.next >= kBrowseMaxLines) break;
+    if (!lineExists(v, v.next)) break;
     if (!readLine(v, v.next, v.lines[static_cast<std::size_t>(j)])) return;
     ++v.next;
   }
   // At the end the window is read again so that it ends with the last line.
-  if (!lineExists(v, v.next) || v.next >= kBrowseMaxLines) {
+  if (!lineExists(v, v.next)) {
     v.next = std::max(1, v.next - v.height);
     for (int j = 1; j <= v.height; ++j) {
       if (!readLine(v, v.next, v.lines[static_cast<std::size_t>(j)])) return;
@@ -377,7 +380,7 @@ void search(Viewing& v) {
 void act(Viewing& v, int key) {
   switch (key) {
     case pf::key::Down:
-      if (lineExists(v, v.next) && v.next < kBrowseMaxLines) {
+      if (lineExists(v, v.next)) {
         RotateUp(v.lines, 0, v.height);
         v.known = std::max(v.known, v.next);
         if (!readLine(v, v.next, v.lines[static_cast<std::size_t>(v.height)])) return;

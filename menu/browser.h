@@ -8,7 +8,7 @@
 
 #include "menu/browser_text.h"
 
-// Lines beyond this many cannot be reached.
+// Lines 1 to this many can be shown; the lines beyond cannot be reached.
 constexpr int kBrowseMaxLines = 16384;
 // The read buffer: lines longer than this are read in chunks and joined.
 constexpr int kBrowseChunk = 82;

@@ -259,14 +259,22 @@ TEST_F(BrowserTest, FailuresGoToTheErrorState) {
   EXPECT_EQ(windowRow(2), padded("next"));
 }
 
-TEST_F(BrowserTest, LinesBeyond16383CannotBeReached) {
-  std::vector<std::string> lines;
-  for (int k = 1; k <= kBrowseMaxLines + 20; ++k) lines.push_back("L" + std::to_string(k));
-  writeLines("big", lines);
-  int state = 1;
-  call("big", state, {pf::key::End, pf::key::Down, pf::key::PgDn, pf::key::Esc});
-  EXPECT_EQ(windowRow(1), padded("L" + std::to_string(kBrowseMaxLines - kHeight)));
-  EXPECT_EQ(windowRow(kHeight), padded("L" + std::to_string(kBrowseMaxLines - 1)));
+TEST_F(BrowserTest, LinesUpTo16384AreShownAndNoneBeyond) {
+  for (int count : {kBrowseMaxLines, kBrowseMaxLines + 20}) {
+    SCOPED_TRACE(count);
+    std::vector<std::string> lines;
+    for (int k = 1; k <= count; ++k) lines.push_back("L" + std::to_string(k));
+    writeLines("big", lines);
+    int state = 1;
+    call("big", state, {pf::key::End, pf::key::Down, pf::key::PgDn, pf::key::Esc});
+    EXPECT_EQ(windowRow(1), padded("L" + std::to_string(kBrowseMaxLines - kHeight + 1)));
+    EXPECT_EQ(windowRow(kHeight), padded("L" + std::to_string(kBrowseMaxLines)));
+    state = 3;
+    call("", state, {pf::key::Home, pf::key::F3, '1', '6', '3', '8', '4', pf::key::Enter, pf::key::Esc});
+    EXPECT_EQ(windowRow(kHeight), padded("L" + std::to_string(kBrowseMaxLines)));
+    state = 5;
+    call("", state);
+  }
 }
 
 }  // namespace
