@@ -1,6 +1,7 @@
 // The real programs in a tmux pane of 80x43: KESTRIMO creates a season,
-// hands over to VANTRO, VANTRO comes back on an empty year, and KESTRIMO
-// lists the new season file and shows a results file in its browser.
+// hands over to VANTRO (which comes back on an empty year, and after a grid
+// printout from its status panel on Q), and KESTRIMO lists the new files and
+// shows a results file in its browser.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -90,6 +91,32 @@ TEST(KestrimoInTmux, CreateASeasonRaceProgramAndBackThenBrowse) {
   p.keys("Enter");
   ASSERT_TRUE(p.waitFor("Enter Race year")) << p.screen();
   p.keys("Enter");
+  ASSERT_TRUE(p.waitFor("MAIN MENU")) << p.screen();
+
+  // Entry 1 again: a race of the new season; the starting grid goes to its
+  // file from the race status panel, and Q there quits to the menu.
+  p.keys("Enter");
+  ASSERT_TRUE(p.waitFor("Enter Race year")) << p.screen();
+  p.text("1999");
+  p.keys("Enter");
+  for (int i = 0; i < 4; ++i) p.keys("Enter");  // location, length, field, qualifying
+  ASSERT_TRUE(p.waitFor("[F]ile")) << p.screen();
+  p.keys("f");
+  ASSERT_TRUE(p.waitFor("Enter POS# of Driver")) << p.screen();
+  p.text("1");
+  p.keys("Enter");
+  ASSERT_TRUE(p.waitFor("(C)omputer")) << p.screen();
+  p.keys("c");
+  p.keys("q");
+  ASSERT_TRUE(p.waitFor("MAIN MENU")) << p.screen();
+  EXPECT_TRUE(std::filesystem::exists(dir / "grid1999"));
+
+  // Entry 2 lists the grid the race wrote.
+  p.keys("Down");
+  p.keys("Enter");
+  ASSERT_TRUE(p.waitFor("STARTING GRID FILES:")) << p.screen();
+  EXPECT_NE(p.screen().find("grid1999"), std::string::npos) << p.screen();
+  p.keys("Escape");
   ASSERT_TRUE(p.waitFor("MAIN MENU")) << p.screen();
 
   // Entry 11 lists the new season file (Esc leaves the picker).
