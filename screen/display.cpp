@@ -4,11 +4,15 @@
 // look afterwards) or from a copy of the old screen; the steps are presented
 // one by one with their pauses so that the effect is seen in a terminal.
 #include <algorithm>
+#include <cstdint>
+#include <span>
 
 #include "platform/platform.h"
 #include "screen/image_codec.h"
 #include "screen/screen_internal.h"
 #include "screen/scrndisp.h"
+#include "toolkit/console.h"
+#include "toolkit/video.h"
 
 namespace {
 
@@ -20,7 +24,6 @@ constexpr int kCols = 80;
 struct Buffer {
   int rows = 0;
   std::vector<pf::CellWord> cells;
-  pf::CellWord At(int r, int c) const { return cells[(r - 1) * kCols + (c - 1)]; }
 };
 
 int Rows() { return pf::ScreenRows(); }
@@ -29,92 +32,51 @@ Buffer SaveLines(int rows) {
   Buffer b;
   b.rows = rows;
   b.cells.resize(static_cast<std::size_t>(rows) * kCols);
-  for (int r = 1; r <= rows; ++r)
-    for (int c = 1; c <= kCols; ++c) b.cells[(r - 1) * kCols + (c - 1)] = pf::PeekCell(r, c);
+  SaveRect(1, 1, rows, kCols, b.cells);
   return b;
 }
 
 // Copies buffer rows sr1..sr2, columns sc1..sc2 to the screen at (dr1, dc1).
-// Everything is clipped to the buffer and to the screen.
+// The source is clipped to the buffer (PutRect clips the screen side).
 void Copy(const Buffer& b, int sr1, int sc1, int sr2, int sc2, int dr1, int dc1) {
-  const int screenRows = Rows();
-  for (int r = sr1; r <= sr2; ++r) {
-    const int dr = dr1 + (r - sr1);
-    if (r < 1 || r > b.rows || dr < 1 || dr > screenRows) continue;
-    for (int c = sc1; c <= sc2; ++c) {
-      const int dc = dc1 + (c - sc1);
-      if (c < 1 || c > kCols || dc < 1 || dc > kCols) continue;
-      pf::PokeCell(dr, dc, b.At(r, c));
-    }
-  }
+  if (sr1 < 1) dr1 += 1 - sr1, sr1 = 1;
+  if (sc1 < 1) dc1 += 1 - sc1, sc1 = 1;
+  sr2 = std::min(sr2, b.rows);
+  sc2 = std::min(sc2, kCols);
+  if (sr1 > sr2 || sc1 > sc2) return;
+  const auto first = static_cast<std::size_t>(sr1 - 1) * kCols + static_cast<std::size_t>(sc1 - 1);
+  PutRect(dr1, dc1, dr1 + (sr2 - sr1), dc1 + (sc2 - sc1), kCols,
+          std::span<const pf::CellWord>(b.cells).subspan(first));
 }
 
 // Same rectangle on the buffer and the screen.
 void Put(const Buffer& b, int r1, int c1, int r2, int c2) { Copy(b, r1, c1, r2, c2, r1, c1); }
 void PutAll(const Buffer& b) { Put(b, 1, 1, b.rows, kCols); }
 
-pf::CellWord Blanked(pf::CellWord w) { return pf::MakeCell(' ', pf::CellAttr(w)); }
-
-// Scrolls of a screen rectangle by one or more cells. Vacated cells get
-// blank characters and keep their attributes.
-void ScrollRect(int top, int left, int bottom, int right, int dRow, int dCol) {
-  top = std::max(top, 1);
-  left = std::max(left, 1);
-  bottom = std::min(bottom, Rows());
-  right = std::min(right, kCols);
-  if (top > bottom || left > right) return;
-  const int h = bottom - top + 1, w = right - left + 1;
-  std::vector<pf::CellWord> src(static_cast<std::size_t>(h) * w);
-  for (int r = 0; r < h; ++r)
-    for (int c = 0; c < w; ++c) src[r * w + c] = pf::PeekCell(top + r, left + c);
-  for (int r = 0; r < h; ++r)
-    for (int c = 0; c < w; ++c) {
-      const int sr = r - dRow, sc = c - dCol;
-      const pf::CellWord here = src[r * w + c];
-      pf::PokeCell(top + r, left + c,
-                   (sr >= 0 && sr < h && sc >= 0 && sc < w) ? src[sr * w + sc] : Blanked(here));
-    }
-}
-
 // Pauses. Each presents what the step drew before it waits.
 void PauseTicks(int ticks) {
   pf::Present();
-  for (int i = 0; i < ticks; ++i) pf::WaitNextTick();
+  DelayTicks(ticks);
 }
-// Fine units of about 1.25 ms.
-void PauseFine(int units) {
+// Fine units of about 1.25 ms. A calibration of 0 is made on first use.
+void PauseFine(int units, std::int32_t& calibration) {
+  if (calibration == 0) calibration = CalibrateDelay();
   pf::Present();
-  if (units > 0) pf::SleepMicros(static_cast<std::int64_t>(units) * 1250);
+  FineDelay(units, calibration);
 }
 // The effects that have no delay of their own still show every step: one
 // frame each, about 60 a second.
-void Frame() {
-  pf::Present();
-  pf::SleepMicros(16000);
-}
+std::int32_t frameCalibration = 0;
+void Frame() { PauseFine(13, frameCalibration); }
 
-void ClearScreen() {
-  const int rows = Rows();
-  for (int r = 1; r <= rows; ++r)
-    for (int c = 1; c <= kCols; ++c) pf::PokeCell(r, c, pf::MakeCell(' ', 0x07));
-}
-
-// The decoded cells of an image, mapped by mode, into the screen or a buffer.
-template <typename PutCell>
-void Expand(const Rect& rect, const std::vector<std::uint16_t>& cells, int mode, PutCell put) {
-  const int w = rect.Cols();
-  for (std::size_t k = 0; k < cells.size(); ++k) {
-    const int r = rect.top + static_cast<int>(k) / w;
-    const int c = rect.left + static_cast<int>(k) % w;
-    const std::uint16_t cell = cells[k];
-    put(r, c, pf::MakeCell(static_cast<std::uint8_t>(cell & 0xFF),
-                           scrcodec::MapAttr(mode, static_cast<std::uint8_t>(cell >> 8))));
-  }
-}
+// Calibrations kept from one transition to the next (effect 4 makes its own
+// on every use).
+std::int32_t doorsCalibration = 0;
+std::int32_t squeezeCalibration = 0;
 
 void Doors(const Buffer& nb, const Buffer& old) {
   for (int k = 40; k >= 2; --k) {
-    PauseFine(k);
+    PauseFine(k, doorsCalibration);
     Copy(old, 1, 42 - k, old.rows, 40, 1, 1);
     Copy(old, 1, 41, old.rows, 39 + k, 1, 82 - k);
     Put(nb, 1, k, nb.rows, 81 - k);
@@ -144,11 +106,12 @@ void Explode(const Buffer& nb, const Rect& rect) {
   const int cr = rect.top + (rect.bottom - rect.top) / 2;
   const int cc = rect.left + (rect.right - rect.left) / 2;
   const int d = std::min(150 / cr, 480 / cc);
+  std::int32_t calibration = 0;
   for (int c = cc; c >= rect.left; c -= 2) {
     const int r = std::max(c * cr / cc, rect.top);
     Put(nb, r, c, 2 * cr - r, 2 * cc - c);
     // The step delay is a few milliseconds at most; keep each step a frame.
-    PauseFine(std::max(d, 13));
+    PauseFine(std::max(d, 13), calibration);
   }
   Put(nb, rect.top, rect.left, rect.bottom, rect.right);
 }
@@ -156,7 +119,7 @@ void Explode(const Buffer& nb, const Rect& rect) {
 void PushDown(const Buffer& nb) {
   const int rows = nb.rows;
   for (int k = 1; k <= rows - 1; ++k) {
-    ScrollRect(k, 1, rows, kCols, 1, 0);
+    ScrollDown(k, 1, rows, kCols, 1);
     Copy(nb, rows - k + 1, 1, rows, kCols, 1, 1);
     PauseTicks(1);
   }
@@ -164,7 +127,7 @@ void PushDown(const Buffer& nb) {
 
 void PushRight(const Buffer& nb) {
   for (int k = 1; k <= 79; k += 2) {
-    ScrollRect(1, k, nb.rows, kCols, 0, 1);
+    ScrollRight(1, k, nb.rows, kCols, 1);
     Copy(nb, 1, 81 - k, nb.rows, kCols, 1, 1);
     Frame();
   }
@@ -172,7 +135,7 @@ void PushRight(const Buffer& nb) {
 
 void PushLeft(const Buffer& nb) {
   for (int k = 77; k >= 1; k -= 2) {
-    ScrollRect(1, 1, nb.rows, k + 2, 0, -1);
+    ScrollLeft(1, 1, nb.rows, k + 2, 1);
     Copy(nb, 1, 1, nb.rows, 81 - k, 1, k);
     Frame();
   }
@@ -181,7 +144,7 @@ void PushLeft(const Buffer& nb) {
 void PushUp(const Buffer& nb) {
   const int rows = nb.rows;
   for (int k = rows; k >= 2; --k) {
-    ScrollRect(1, 1, k, kCols, -1, 0);
+    ScrollUp(1, 1, k, kCols, 1);
     Copy(nb, 1, 1, rows - k + 1, kCols, k, 1);
     PauseTicks(1);
   }
@@ -190,10 +153,10 @@ void PushUp(const Buffer& nb) {
 void Squeeze(const Buffer& nb, const Buffer& old) {
   for (int k = 79; k >= 1; --k) {
     Copy(old, 1, k + 1, old.rows, k + 1, 1, k);
-    PauseFine(9);
+    PauseFine(9, squeezeCalibration);
     if (k > 2) {
       const int w = std::clamp(81 - k, 1, 10);
-      ScrollRect(1, std::max(1, k - w), nb.rows, k, 0, -2);
+      ScrollLeft(1, std::max(1, k - w), nb.rows, k, 2);
     }
     Put(nb, 1, k, nb.rows, k + 1);
   }
@@ -213,22 +176,22 @@ void SlideIn(const Buffer& nb) {
   }
 }
 
-void ShowDecoded(const Rect& rect, const std::vector<std::uint16_t>& cells, int mode, int effect,
-                 DisplayCopy copy) {
+// The image words[start .. end-1]; false when its header is not a rectangle
+// of the screen.
+bool ShowBounded(const ScreenWords& words, std::size_t start, std::size_t end, int mode,
+                 int effect, DisplayCopy copy) {
+  Rect rect;
+  if (!scrcodec::ReadRect(words, start, end, rect)) return false;
+  const auto image = std::span<const std::uint16_t>(words).subspan(start, std::min(end, words.size()) - start);
   if (copy == DisplayCopy::Menu && effect >= 2 && effect != 9) effect = 1;
   if (effect < 2 || effect > 11) {
-    if (effect != 0) ClearScreen();
-    const int screenRows = Rows();
-    Expand(rect, cells, mode, [&](int r, int c, pf::CellWord w) {
-      if (r <= screenRows) pf::PokeCell(r, c, w);
-    });
-    return;
+    if (effect != 0) ClearRect(1, 1, Rows(), kCols, 0x07);
+    ExpandImage(image, mode);
+    return true;
   }
   const int rows = std::min(rect.bottom, Rows());
   Buffer nb = SaveLines(rows);
-  Expand(rect, cells, mode, [&](int r, int c, pf::CellWord w) {
-    if (r <= rows) nb.cells[(r - 1) * kCols + (c - 1)] = w;
-  });
+  ExpandImage(image, nb.cells, mode);
   Buffer old;
   if (effect == 2 || effect == 9) old = SaveLines(rows);
   switch (effect) {
@@ -245,28 +208,10 @@ void ShowDecoded(const Rect& rect, const std::vector<std::uint16_t>& cells, int 
   }
   // Whatever the steps left, the transition ends with exactly the new screen.
   PutAll(nb);
-}
-
-bool ShowBounded(const ScreenWords& words, std::size_t start, std::size_t end, int mode,
-                 int effect, DisplayCopy copy) {
-  Rect rect;
-  std::vector<std::uint16_t> cells;
-  if (!scrcodec::DecodeImage(words, start, end, rect, cells)) return false;
-  ShowDecoded(rect, cells, mode, effect, copy);
   return true;
 }
 
 int LinesFor(int wanted) { return wanted <= 25 ? 25 : (wanted <= 43 ? 43 : 50); }
-
-void Shade(int top, int left, int bottom, int right, std::uint8_t attr) {
-  top = std::max(top, 1);
-  left = std::max(left, 1);
-  bottom = std::min(bottom, Rows());
-  right = std::min(right, kCols);
-  for (int r = top; r <= bottom; ++r)
-    for (int c = left; c <= right; ++c)
-      pf::PokeCell(r, c, pf::MakeCell(pf::CellChar(pf::PeekCell(r, c)), attr));
-}
 
 }  // namespace
 
@@ -286,8 +231,8 @@ void ShowWithLines(const ScreenWords& words, std::size_t start, std::size_t end,
   }
   const int designLines = (effectLines >> 8) & 0xFF;
   const int effect = effectLines & 0xFF;
-  // Our display gives every line mode up to 50 lines.
-  const int maxLines = std::min(designLines, 50);
+  const int adapterLines = AdapterMaxLines(DetectAdapter());
+  const int maxLines = adapterLines == 25 ? 25 : std::min(designLines, adapterLines);
   if (maxLines < rect.bottom) {
     status = 2;
     return;
@@ -297,9 +242,10 @@ void ShowWithLines(const ScreenWords& words, std::size_t start, std::size_t end,
   ShowBounded(words, start, end, mode, effect, copy);
   if (flags > -2) {
     if (rect.right < 79)
-      Shade(rect.top + 1, rect.right + 1, std::min(rect.bottom + 1, linesBefore), rect.right + 2,
-            0x08);
-    if (linesBefore > rect.bottom) Shade(rect.bottom + 1, rect.left + 2, rect.bottom + 1, rect.right, 0x08);
+      ShadeRect(rect.top + 1, rect.right + 1, std::min(rect.bottom + 1, linesBefore), rect.right + 2,
+                0x08);
+    if (linesBefore > rect.bottom)
+      ShadeRect(rect.bottom + 1, rect.left + 2, rect.bottom + 1, rect.right, 0x08);
   }
   flags = effectLines;
   status = 0;

@@ -63,18 +63,6 @@ bool DecodeImage(const ScreenWords& words, std::size_t start, std::size_t end, R
   return true;
 }
 
-std::uint8_t MapAttr(int mode, std::uint8_t a) {
-  switch (mode) {
-    case 1: return static_cast<std::uint8_t>((a & 0x8F) | 0x07);
-    case 2: return static_cast<std::uint8_t>((a | 0x70) & 0xF8);
-    case 3: return (a & 0x07) != 0 ? static_cast<std::uint8_t>((a & 0x8F) | 0x07)
-                                   : static_cast<std::uint8_t>(a | 0x70);
-    case 4: return (a & 0x07) == 7 ? static_cast<std::uint8_t>(a & 0x8F)
-                                   : static_cast<std::uint8_t>((a | 0x70) & 0xF8);
-    default: return a;
-  }
-}
-
 std::vector<std::uint16_t> EncodeCells(const std::vector<std::uint16_t>& cells) {
   std::vector<std::uint8_t> bytes;
   std::size_t i = 0;

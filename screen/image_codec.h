@@ -38,9 +38,6 @@ std::uint16_t RectWord1(const Rect& rect);
 bool DecodeImage(const ScreenWords& words, std::size_t start, std::size_t end, Rect& rect,
                  std::vector<std::uint16_t>& cells);
 
-// Attribute mapping of the display modes 0..4 (other values keep it).
-std::uint8_t MapAttr(int mode, std::uint8_t attr);
-
 // Cell stream for the given cells (character low byte, attribute high byte):
 // a run of three or more equal cells becomes a run marker, and a cell whose
 // character is 7 is always stored as a run.

@@ -1,14 +1,18 @@
 // Library file reading: sizing, loading, the directory lookup, and the two
-// readers that take one screen straight from a file.
+// readers that take one screen straight from a file. Every file access goes
+// through the toolkit's file routines (names without regard to case, failures
+// in the toolkit error state); all of them only read.
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
-#include <fstream>
+#include <span>
 
 #include "platform/platform.h"
 #include "screen/image_codec.h"
 #include "screen/screen_internal.h"
 #include "screen/scrndisp.h"
+#include "toolkit/dir_files.h"
+#include "toolkit/file_handles.h"
 
 #ifndef TARVEX_DATADIR
 #define TARVEX_DATADIR ""
@@ -17,46 +21,11 @@
 namespace {
 
 constexpr int kMaxScreenFileWords = 4808;
+// The toolkit's file routines take names of at most 78 characters.
+constexpr std::size_t kMaxFileName = 78;
 
 void AddDefaultExtension(std::string& name, const char* ext) {
   if (name.find('.') == std::string::npos) name += ext;
-}
-
-// The file as the PC would open it: an existing name that differs only in
-// case is found too.
-std::string OnDisk(const std::string& name) { return pf::ResolveName(name); }
-
-bool Exists(const std::string& name) {
-  std::error_code ec;
-  return !name.empty() && std::filesystem::is_regular_file(OnDisk(name), ec);
-}
-
-std::int64_t SizeOf(const std::string& name) {
-  std::error_code ec;
-  auto size = std::filesystem::file_size(OnDisk(name), ec);
-  return ec ? -1 : static_cast<std::int64_t>(size);
-}
-
-// Up to `count` bytes from `offset`; fewer when the file is shorter.
-std::vector<std::uint8_t> ReadBytes(const std::string& name, std::int64_t offset,
-                                    std::size_t count) {
-  std::vector<std::uint8_t> out;
-  std::ifstream in(OnDisk(name), std::ios::binary);
-  if (!in || offset < 0) return out;
-  in.seekg(offset);
-  if (!in) return out;
-  out.resize(count);
-  in.read(reinterpret_cast<char*>(out.data()), static_cast<std::streamsize>(count));
-  out.resize(static_cast<std::size_t>(std::max<std::streamsize>(in.gcount(), 0)));
-  return out;
-}
-
-// Little-endian words from bytes; an odd last byte fills a low byte.
-ScreenWords ToWords(const std::vector<std::uint8_t>& bytes) {
-  ScreenWords words((bytes.size() + 1) / 2, 0);
-  for (std::size_t i = 0; i < bytes.size(); ++i)
-    words[i / 2] |= static_cast<std::uint16_t>(bytes[i] << ((i % 2) * 8));
-  return words;
 }
 
 std::string TrimUpper(const std::string& s) {
@@ -68,12 +37,34 @@ std::string TrimUpper(const std::string& s) {
   return out;
 }
 
-// Word count of a library file, or -1 when it is missing or does not fit
-// one 64 KB block.
+// Word count of a library or screen file from its directory entry: (size -
+// 8) / 2, or -1 when there is no such file.
 std::int64_t WordsOf(const std::string& name) {
-  std::int64_t size = SizeOf(name);
+  const std::int32_t size = FileSize(name);
   if (size < 0) return -1;
-  return (size - 8) / 2;
+  return (static_cast<std::int64_t>(size) - 8) / 2;
+}
+
+// The words after the 7-byte header, at most `words` of them (and at most
+// the 65535 bytes LoadFile reads); a file shorter than that leaves the rest 0.
+ScreenWords LoadWords(const std::string& name, std::size_t words) {
+  ScreenWords out(words, 0);
+  LoadFile(name, out);
+  return out;
+}
+
+// A found library file under a name the file routines accept: a long path
+// is given relative to the current directory when that is short enough.
+std::string Usable(const std::string& path) {
+  if (path.size() <= kMaxFileName) return path;
+  std::error_code ec;
+  std::string relative = std::filesystem::proximate(path, ec).string();
+  return !ec && !relative.empty() && relative.size() < path.size() ? relative : path;
+}
+
+bool IsFile(const std::string& path) {
+  std::error_code ec;
+  return !path.empty() && std::filesystem::is_regular_file(pf::ResolveName(path), ec);
 }
 
 }  // namespace
@@ -83,22 +74,23 @@ std::string TrimUpperName(const std::string& s) { return TrimUpper(s); }
 }  // namespace scrinternal
 
 std::string FindLibraryFile(const std::string& name) {
-  if (Exists(name)) return name;
+  if (IsFile(name)) return name;
   std::string dir = pf::ExecutableDir();
-  if (!dir.empty() && Exists(dir + name)) return dir + name;
+  if (!dir.empty() && IsFile(dir + name)) return Usable(dir + name);
   // An install moved to another prefix: its data folder beside bin/.
-  if (!dir.empty() && Exists(dir + "../share/tarvex/" + name)) return dir + "../share/tarvex/" + name;
+  if (!dir.empty() && IsFile(dir + "../share/tarvex/" + name))
+    return Usable(dir + "../share/tarvex/" + name);
   std::string data = TARVEX_DATADIR;
   if (!data.empty()) {
     if (data.back() != '/') data += '/';
-    if (Exists(data + name)) return data + name;
+    if (IsFile(data + name)) return Usable(data + name);
   }
   return name;
 }
 
 int LibrarySize(std::string& fileName) {
   AddDefaultExtension(fileName, ".QSL");
-  if (!Exists(fileName)) return 0;
+  if (!FileExists(fileName)) return 0;
   std::int64_t words = WordsOf(fileName);
   // A library must fit one 64 KB block; a larger file cannot be sized in 16 bits.
   if (words <= 0 || words * 2 > static_cast<std::int64_t>(scrcodec::kMaxLibraryBytes)) return 0;
@@ -112,26 +104,18 @@ int LibrarySize(const std::string& fileName) {
 void LoadLibrary(std::string& fileName, ScreenWords& lib, int& status) {
   status = -2;
   AddDefaultExtension(fileName, ".QSL");
-  if (!Exists(fileName)) return;
+  if (!FileExists(fileName)) return;
+  // The length comes from the directory entry: opening the file for it would
+  // ask for write access, which an installed, read-only library refuses.
   std::int64_t words = WordsOf(fileName);
   status = -1;
   if (words < 2) return;
   if (words * 2 > static_cast<std::int64_t>(scrcodec::kMaxLibraryBytes)) return;
   if (lib.empty() || static_cast<std::int64_t>(lib.size() - 1) < words) return;
-  std::vector<std::uint8_t> marker = ReadBytes(fileName, 9, 2);
-  if (marker.size() != 2 || (marker[0] | (marker[1] << 8)) != scrcodec::kMarker) return;
-  // The rest of the file after the header, trailing byte included, at most
-  // 65535 bytes and never more than the array holds.
-  std::size_t count = std::min<std::size_t>(
-      {scrcodec::kMaxLibraryBytes, lib.size() * 2, static_cast<std::size_t>(words * 2 + 1)});
-  std::vector<std::uint8_t> bytes = ReadBytes(fileName, 7, count);
-  for (std::size_t i = 0; i < bytes.size(); ++i) {
-    std::uint16_t& w = lib[i / 2];
-    if (i % 2 == 0)
-      w = static_cast<std::uint16_t>((w & 0xFF00) | bytes[i]);
-    else
-      w = static_cast<std::uint16_t>((w & 0x00FF) | (bytes[i] << 8));
-  }
+  if (LoadWords(fileName, 2)[1] != scrcodec::kMarker) return;
+  // The rest of the file after the header, at most 65535 bytes and never more
+  // than the array holds. A failure here is left in the toolkit error state.
+  LoadFile(fileName, lib);
   status = 0;
 }
 void LoadLibrary(const std::string& fileName, ScreenWords& lib, int& status) {
@@ -214,52 +198,54 @@ void ShowScreenFromFile(std::string& fileName, const std::string& name, int mode
   status = -1;
   const int incomingFlags = flags;
   AddDefaultExtension(fileName, ".QSL");
-  if (!Exists(fileName)) return;
-  ScreenWords head = ToWords(ReadBytes(fileName, 7, 4));
-  if (head.size() < 2 || head[1] != scrcodec::kMarker) return;
+  if (!FileExists(fileName)) return;
+  // The whole library image (it fits one 64 KB block), read once; the words
+  // are indexed as in a loaded library.
+  const std::int64_t words = std::clamp<std::int64_t>(WordsOf(fileName) + 1, 0, 32768);
+  const ScreenWords file = LoadWords(fileName, static_cast<std::size_t>(words));
+  if (file.size() < 2 || file[1] != scrcodec::kMarker) return;
   std::string wanted = TrimUpper(name).substr(0, 8);
   wanted.resize(8, '\0');
-  const int n = head[0];
+  const int n = file[0];
   int found = 0;
   for (int i = 1; i <= n && found == 0; ++i) {
-    std::vector<std::uint8_t> stored = ReadBytes(fileName, 14 * i + 13, 8);
-    if (stored.size() < 8) break;  // past the end of the file
-    if (std::equal(stored.begin(), stored.end(), wanted.begin(),
-                   [](std::uint8_t a, char b) { return a == static_cast<std::uint8_t>(b); }))
-      found = i;
+    const std::size_t base = 7u * static_cast<std::size_t>(i);
+    if (base + 6 >= file.size()) break;  // past the end of the file
+    bool same = true;
+    for (std::size_t j = 0; j < 8 && same; ++j) {
+      const std::uint16_t w = file[base + 3 + j / 2];
+      same = static_cast<char>(j % 2 == 0 ? (w & 0xFF) : (w >> 8)) == wanted[j];
+    }
+    if (same) found = i;
   }
   if (found == 0) {
     status = 1;
     return;
   }
-  ScreenWords entry = ToWords(ReadBytes(fileName, 14 * found + 7, 6));
-  if (entry.size() < 3) {
-    status = 1;
-    return;
-  }
-  flags = entry[2];
-  ScreenWords image =
-      ToWords(ReadBytes(fileName, static_cast<std::int64_t>(entry[0]) * 2 + 7, entry[1] * 2u));
+  const std::size_t base = 7u * static_cast<std::size_t>(found);
+  flags = file[base + 2];
+  const std::size_t start = file[base];
+  const std::size_t end = std::min<std::size_t>(start + file[base + 1], file.size());
   status = 0;
-  if (image.size() < 2) {
+  if (start + 2 > end) {
     status = 1;
     return;
   }
   int shownFlags = incomingFlags;
-  scrinternal::ShowWithLines(image, 0, image.size(), entry[2], mode, shownFlags, status, copy);
+  scrinternal::ShowWithLines(file, start, end, file[base + 2], mode, shownFlags, status, copy);
 }
 
 void ShowScreenFile(std::string& fileName, int mode, int& flags, int& status, DisplayCopy copy) {
   status = 0;
   AddDefaultExtension(fileName, ".SCR");
-  if (!Exists(fileName)) {
+  if (!FileExists(fileName)) {
     status = 1;
     return;
   }
   std::int64_t words = WordsOf(fileName);
   ScreenWords file;
   if (words <= kMaxScreenFileWords && words > 0)
-    file = ToWords(ReadBytes(fileName, 7, static_cast<std::size_t>(words) * 2));
+    file = LoadWords(fileName, static_cast<std::size_t>(words));
   if (words > kMaxScreenFileWords || file.size() < 4 || (file[0] & 0xFF) != scrcodec::kMarker) {
     status = 3;
     return;

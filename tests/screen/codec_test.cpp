@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "screen/image_codec.h"
+#include "toolkit/video.h"
 
 namespace {
 
@@ -78,7 +79,7 @@ TEST(ScreenCodec, AttributeModes) {
   const Case cases[] = {{0, 0x1E, 0x1E}, {2, 0x1E, 0x78}, {1, 0x1E, 0x0F}, {4, 0x07, 0x07},
                         {1, 0x9C, 0x8F}, {3, 0x10, 0x70}, {3, 0x12, 0x07}, {4, 0x1E, 0x78}};
   for (const Case& c : cases)
-    EXPECT_EQ(scrcodec::MapAttr(c.mode, c.in), c.out) << "mode " << c.mode << " attr " << int(c.in);
+    EXPECT_EQ(ImageAttr(c.mode, c.in), c.out) << "mode " << c.mode << " attr " << int(c.in);
 }
 
 TEST(ScreenCodec, EncoderRoundTripsAndStoresCode7AsARun) {

@@ -2,10 +2,13 @@
 // readers, and libraries that lie about their contents.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "platform/headless.h"
 #include "screen/image_codec.h"
 #include "screen/scrndisp.h"
 #include "tests/screen/screen_test_util.h"
+#include "toolkit/error_state.h"
 
 namespace {
 
@@ -168,6 +171,37 @@ TEST(ScreenLibrary, ShowsOneScreenStraightFromTheFile) {
   std::string none = "NONE";
   ShowScreenFile(none, 0, flags, status);
   EXPECT_EQ(status, 1);
+}
+
+// An installed library is usually read-only: the readers never ask for
+// write access. Failures land in the toolkit error state, not elsewhere.
+TEST(ScreenLibrary, ReadOnlyLibrariesLoadAndFailuresSetTheErrorState) {
+  pf::headless::Start();
+  ScratchDir scratch;
+  WriteFile("RO.QSL", TwoScreenFile());
+  std::filesystem::permissions("RO.QSL", std::filesystem::perms::owner_read |
+                                             std::filesystem::perms::group_read |
+                                             std::filesystem::perms::others_read);
+  std::string name = "RO.QSL";
+  const int size = LibrarySize(name);
+  ASSERT_GT(size, 0);
+  ScreenWords lib(size + 1, 0);
+  int status = 99;
+  LoadLibrary(name, lib, status);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(ErrorCode(), 0);
+  EXPECT_EQ(lib[1], 26);
+  int flags = 0;
+  ShowScreenFromFile(name, "PITSTOP", 0, flags, status);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(pf::headless::CharAt(2, 3), 'P');
+
+  std::string tooLong(79, 'A');  // over the 78 characters a file name may have
+  EXPECT_EQ(LibrarySize(tooLong), 0);
+  EXPECT_EQ(ErrorCode(), errcode::kBadFileName);
+  LoadLibrary(tooLong, lib, status);
+  EXPECT_EQ(status, -2);
+  EXPECT_EQ(ErrorCode(), errcode::kBadFileName);
 }
 
 TEST(ScreenLibrary, TheBuiltLibraryLoadsFromBesideTheProgram) {
