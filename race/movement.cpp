@@ -1,5 +1,6 @@
 #include "race/movement.h"
 
+#include <array>
 #include <cmath>
 #include <cstdlib>
 
@@ -24,6 +25,17 @@ int cautionGap(Race& race, int prevSegment, int move) {
     if (cautionAt(race, mod60(prevSegment + k)) == 1) return k - 1;
   }
   return move;
+}
+
+// |move - 9| ^ 1.3, from a table for the moves a race produces (the same
+// values std::pow gives; the pow call was the costliest step of a move).
+double wearOf(int k) {
+  static const auto table = [] {
+    std::array<double, 64> t{};
+    for (std::size_t i = 0; i < t.size(); ++i) t[i] = std::pow(static_cast<double>(i), 1.3);
+    return t;
+  }();
+  return k >= 0 && k < static_cast<int>(table.size()) ? table[static_cast<std::size_t>(k)] : std::pow(k, 1.3);
 }
 
 }  // namespace
@@ -126,7 +138,7 @@ void moveCar(Race& race, int slot) {
   c.fuel[s] = c.fuel[s] - move * 0.022 - (c.driveStyle[s] + c.carSetup[s]) * rnd() * 0.001;
 
   // 15. Wear.
-  int stamina = ToInt32(c.carStamina[s] - std::pow(std::abs(move - 9), 1.3) - rnd() * 2);
+  int stamina = ToInt32(c.carStamina[s] - wearOf(std::abs(move - 9)) - rnd() * 2);
   if (race.raceYear < 1920) stamina -= move;
   if (c.driveStyle[s] == kCharge || race.temperature > 79) stamina -= 1;
 

@@ -159,8 +159,10 @@ void pitStopTurn(Race& race) {
   }
   // 10. The number in its pit box: odd starting positions on row 27, even on
   // row 28, two columns apart from column 18.
-  printAt(race, 28 - (box % 2), (box / 2) * 2 + 18, fmtUsing("##", {static_cast<double>(c.carNumber[s])}), boxFg,
-          boxBg);
+  if (!race.batchMode) {
+    printAt(race, 28 - (box % 2), (box / 2) * 2 + 18, fmtUsing("##", {static_cast<double>(c.carNumber[s])}),
+            boxFg, boxBg);
+  }
 }
 
 }  // namespace vantro

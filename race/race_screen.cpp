@@ -128,6 +128,7 @@ void eraseTrack(Race& race) {
 }
 
 void showOutCar(Race& race, int slot) {
+  if (race.batchMode) return;
   const auto s = static_cast<std::size_t>(slot);
   const int p = race.cars.startPos[s];
   if (p < 1) return;
@@ -136,6 +137,7 @@ void showOutCar(Race& race, int slot) {
 }
 
 void showRunningOrder(Race& race) {
+  if (race.batchMode) return;
   const Cars& c = race.cars;
   for (int p = 1; p <= 10; ++p) {
     std::string line;
@@ -152,12 +154,13 @@ void showRunningOrder(Race& race) {
 }
 
 void showAverageSpeed(Race& race) {
-  if (race.turnCount <= 0) return;
+  if (race.batchMode || race.turnCount <= 0) return;
   const double speed = static_cast<double>(race.cars.distance[1]) / race.turnCount * 10;
   printAt(race, 13, 29, FormatUsing("###.### mph", {speed}), race.textFg, race.textBg);
 }
 
 void showTemperature(Race& race) {
+  if (race.batchMode) return;
   printAt(race, 11, 52, FormatUsing("##", {race.temperature}), 7, 1);
 }
 
@@ -170,6 +173,7 @@ double leaderGapSeconds(const Race& race) {
 }
 
 void showRaceLine(Race& race) {
+  if (race.batchMode) return;
   clearMessageLine(race, 15, 6);
   if (race.rainState == 1) {
     printAt(race, 2, 5, "It is raining.  We are under caution.", 14, 6);

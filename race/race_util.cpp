@@ -13,20 +13,24 @@ std::deque<double>& scripted() {
   thread_local std::deque<double> draws;
   return draws;
 }
+// Draws still scripted: the one test on the way to the generator (rnd runs
+// some twenty times per car and turn; the deque's thread-local wrapper is
+// dearer than this plain thread-local count).
+thread_local std::size_t scriptedLeft = 0;
 }  // namespace
 
 double rnd() {
+  if (scriptedLeft == 0) return Rnd();
   auto& draws = scripted();
-  if (!draws.empty()) {
-    const double v = draws.front();
-    draws.pop_front();
-    return v;
-  }
-  return Rnd();
+  const double v = draws.front();
+  draws.pop_front();
+  --scriptedLeft;
+  return v;
 }
 
 void scriptRandomDraws(const std::vector<double>& draws) {
   scripted().assign(draws.begin(), draws.end());
+  scriptedLeft = draws.size();
 }
 
 double basicVal(const std::string& text) {
