@@ -1,0 +1,336 @@
+// The tarvex-sim binary: exit statuses, standard output and standard error,
+// and the report checked against the JSON of the same run.
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "tests/tools/json_reader.h"
+
+namespace {
+
+struct SimRun {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+std::string season(const std::string& year) { return std::string(TARVEX_SOURCE_DIR) + "/seasons/RACE" + year; }
+
+[[noreturn]] void execSim(const std::vector<std::string>& args) {
+  std::vector<char*> argv;
+  std::string program = TARVEX_SIM;
+  argv.push_back(program.data());
+  std::vector<std::string> copy = args;
+  for (auto& a : copy) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  ::unsetenv("TARVEX_SEED");
+  ::execv(program.c_str(), argv.data());
+  ::_exit(127);
+}
+
+// Reads both pipes to their end without letting either fill up.
+void drain(int outFd, int errFd, std::string& out, std::string& err) {
+  std::vector<pollfd> fds = {{outFd, POLLIN, 0}, {errFd, POLLIN, 0}};
+  char buffer[65536];
+  int open = 2;
+  while (open > 0) {
+    if (::poll(fds.data(), fds.size(), -1) < 0) {
+      if (errno == EINTR) continue;
+      break;
+    }
+    for (std::size_t k = 0; k < fds.size(); ++k) {
+      if (fds[k].fd < 0 || fds[k].revents == 0) continue;
+      const ssize_t n = ::read(fds[k].fd, buffer, sizeof buffer);
+      if (n <= 0) {
+        fds[k].fd = -1;
+        --open;
+      } else {
+        (k == 0 ? out : err).append(buffer, static_cast<std::size_t>(n));
+      }
+    }
+  }
+}
+
+SimRun runSim(const std::vector<std::string>& args) {
+  int outPipe[2], errPipe[2];
+  if (::pipe(outPipe) != 0 || ::pipe(errPipe) != 0) return {};
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::dup2(outPipe[1], 1);
+    ::dup2(errPipe[1], 2);
+    for (int fd : {outPipe[0], outPipe[1], errPipe[0], errPipe[1]}) ::close(fd);
+    execSim(args);
+  }
+  ::close(outPipe[1]);
+  ::close(errPipe[1]);
+  SimRun run;
+  drain(outPipe[0], errPipe[0], run.out, run.err);
+  ::close(outPipe[0]);
+  ::close(errPipe[0]);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return run;
+}
+
+std::vector<jsontest::Value> jsonLines(const std::string& out) {
+  std::vector<jsontest::Value> races;
+  std::istringstream in(out);
+  std::string line;
+  while (std::getline(in, line)) {
+    jsontest::Value v;
+    EXPECT_TRUE(jsontest::parseJson(line, v)) << line;
+    races.push_back(std::move(v));
+  }
+  return races;
+}
+
+std::string fixed(double value, int decimals) {
+  char buffer[64];
+  std::snprintf(buffer, sizeof buffer, "%.*f", decimals, value);
+  return buffer;
+}
+
+TEST(SimCli, SameSeedSameOutputAndTheJobsChangeNothing) {
+  const std::vector<std::string> base = {season("1965"), "--races", "24", "--seed", "2024", "--json",
+                                         "--qualifying", "simulated"};
+  auto with = [&](std::vector<std::string> extra) {
+    std::vector<std::string> args = base;
+    args.insert(args.end(), extra.begin(), extra.end());
+    return runSim(args);
+  };
+  const SimRun one = with({"--jobs", "1"});
+  ASSERT_EQ(one.status, 0) << one.err;
+  EXPECT_EQ(one.err, "");  // no progress bar when standard error is not a terminal
+  const auto races = jsonLines(one.out);
+  ASSERT_EQ(races.size(), 24u);
+  EXPECT_EQ(races[0]["seed"].number, 2024);
+  for (const SimRun& other : {with({"--jobs", "1"}), with({"--jobs", "5"}), with({"--jobs", "24"}), with({})}) {
+    EXPECT_EQ(other.status, 0) << other.err;
+    EXPECT_EQ(other.out, one.out);
+    EXPECT_EQ(other.err, "");
+  }
+  EXPECT_NE(with({"--seed", "2025"}).out, one.out);
+
+  // A race's own seed as --seed runs that race again.
+  const auto seventh = static_cast<unsigned long>(races[6]["seed"].number);
+  const SimRun again = runSim({season("1965"), "--seed", std::to_string(seventh), "--json", "--qualifying", "simulated"});
+  ASSERT_EQ(again.status, 0) << again.err;
+  std::istringstream lines(one.out);
+  std::string line;
+  for (int k = 0; k < 7; ++k) std::getline(lines, line);
+  EXPECT_EQ(again.out, line + "\n");
+}
+
+TEST(SimCli, WithoutASeedTheClockSeedIsPrinted) {
+  const SimRun report = runSim({season("1990"), "--laps", "40"});
+  ASSERT_EQ(report.status, 0) << report.err;
+  EXPECT_NE(report.out.find("1 race, seed "), std::string::npos) << report.out;
+  // In JSON the first race runs with the seed of the run itself.
+  const SimRun json = runSim({season("1990"), "--laps", "40", "--json"});
+  ASSERT_EQ(json.status, 0) << json.err;
+  EXPECT_EQ(jsonLines(json.out).size(), 1u);
+}
+
+TEST(SimCli, BadArgumentsAndBadSeasonFilesExitWithStatus2) {
+  const auto dir = std::filesystem::temp_directory_path() / ("tarvex-sim-test-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  const std::string damaged = (dir / "RACE1999").string();
+  {
+    std::ofstream f(damaged, std::ios::binary);
+    f << " 3 \r\n1999\r\n 7 \r\nA Driver\r\n";  // ends in the middle of the first entry
+  }
+  struct Case {
+    std::vector<std::string> args;
+    std::string mentions;
+  };
+  const std::vector<Case> cases = {
+      {{}, "no season file"},
+      {{season("1965"), "--laps", "13"}, "--laps"},
+      {{season("1965"), "--jobs"}, "needs a value"},
+      {{season("1965"), "--colour"}, "--colour"},
+      {{(dir / "RACE2000").string()}, "RACE2000"},
+      {{damaged}, "RACE1999 line"},
+      {{dir.string()}, dir.filename().string()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mentions);
+    const SimRun run = runSim(c.args);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err.rfind("tarvex-sim: ", 0), 0u) << run.err;
+    EXPECT_NE(run.err.find(c.mentions), std::string::npos) << run.err;
+  }
+  std::filesystem::remove_all(dir);
+  const SimRun help = runSim({"--help"});
+  EXPECT_EQ(help.status, 0);
+  EXPECT_NE(help.out.find("usage: tarvex-sim SEASONFILE"), std::string::npos);
+}
+
+// What one driver line of the report holds.
+struct DriverLine {
+  int car = 0;
+  unsigned long starts = 0, wins = 0, podiums = 0, top10 = 0, retired = 0;
+  std::string avgFinish, avgLed;
+  int real = 0;
+};
+
+TEST(SimCli, TheReportAgreesWithTheJsonOfTheSameRun) {
+  for (const std::vector<std::string>& setup : std::vector<std::vector<std::string>>{
+           {season("1965"), "--races", "40", "--seed", "99"},
+           {season("1911"), "--races", "25", "--seed", "7", "--field", "full", "--laps", "100"},
+           {season("1990"), "--races", "30", "--seed", "5", "--qualifying", "simulated", "--track", "Phoenix"}}) {
+    SCOPED_TRACE(setup[0]);
+    const SimRun report = runSim(setup);
+    std::vector<std::string> jsonArgs = setup;
+    jsonArgs.push_back("--json");
+    const SimRun json = runSim(jsonArgs);
+    ASSERT_EQ(report.status, 0) << report.err;
+    ASSERT_EQ(json.status, 0) << json.err;
+    const auto races = jsonLines(json.out);
+    ASSERT_FALSE(races.empty());
+
+    // The figures from the JSON alone.
+    struct Sums {
+      int car = 0;
+      unsigned long starts = 0, wins = 0, podiums = 0, top10 = 0, retired = 0;
+      double finish = 0, led = 0;
+    };
+    std::map<std::string, Sums> drivers;
+    double finishersSum = 0, yellowSum = 0, yellowLapsSum = 0, speedSum = 0, speedMin = 1e9, speedMax = 0;
+    unsigned long redFlags = 0;
+    for (const auto& r : races) {
+      int finishers = 0;
+      for (const auto& c : r["cars"].items) {
+        Sums& d = drivers[c["driver"].text];
+        const int pos = c["pos"].integer();
+        const std::string& status = c["status"].text;
+        const bool running = status == "Winner" || status == "Running" || status == "Flagged" ||
+                             status == "Running-Pit";
+        d.car = c["car"].integer();
+        ++d.starts;
+        d.wins += pos == 1;
+        d.podiums += pos <= 3;
+        d.top10 += pos <= 10;
+        d.retired += !running;
+        finishers += running;
+        d.finish += pos;
+        d.led += c["lapsLed"].number;
+      }
+      finishersSum += finishers;
+      yellowSum += r["yellowFlags"].number;
+      yellowLapsSum += r["yellowLaps"].number;
+      const double speed = r["cars"].items[0]["distance"].number / r["turns"].number * 10;
+      speedSum += speed;
+      speedMin = std::min(speedMin, speed);
+      speedMax = std::max(speedMax, speed);
+      redFlags += r["redFlag"].boolean;
+    }
+
+    // The report's driver table, in its order.
+    std::istringstream in(report.out);
+    std::string line;
+    while (std::getline(in, line) && line.rfind("Rank ", 0) != 0) {
+    }
+    std::vector<std::pair<std::string, DriverLine>> table;
+    while (std::getline(in, line) && !line.empty()) {
+      ASSERT_GE(line.size(), 29u) << line;
+      std::string name = line.substr(9, 19);
+      name.erase(name.find_last_not_of(' ') + 1);
+      DriverLine d;
+      std::istringstream cols(line.substr(0, 9) + line.substr(28));
+      int rank = 0;
+      cols >> rank >> d.car >> d.starts >> d.wins >> d.podiums >> d.top10 >> d.avgFinish >> d.avgLed >> d.retired >>
+          d.real;
+      ASSERT_FALSE(cols.fail()) << line;
+      EXPECT_EQ(rank, static_cast<int>(table.size()) + 1);
+      table.emplace_back(name, d);
+    }
+    ASSERT_EQ(table.size(), drivers.size());
+    for (std::size_t k = 0; k < table.size(); ++k) {
+      const auto& [name, d] = table[k];
+      SCOPED_TRACE(name);
+      ASSERT_EQ(drivers.count(name), 1u);
+      const Sums& s = drivers[name];
+      EXPECT_EQ(d.car, s.car);
+      EXPECT_EQ(d.starts, s.starts);
+      EXPECT_EQ(d.wins, s.wins);
+      EXPECT_EQ(d.podiums, s.podiums);
+      EXPECT_EQ(d.top10, s.top10);
+      EXPECT_EQ(d.retired, s.retired);
+      EXPECT_EQ(d.avgFinish, fixed(s.finish / static_cast<double>(s.starts), 2));
+      EXPECT_EQ(d.avgLed, fixed(s.led / static_cast<double>(s.starts), 1));
+      if (k > 0) { EXPECT_LE(d.wins, table[k - 1].second.wins) << "sorted by wins"; }
+    }
+
+    // The per-race figures.
+    const double n = static_cast<double>(races.size());
+    auto rowOf = [&](const std::string& label) {
+      const auto at = report.out.find("\n  " + label + " ");
+      if (at == std::string::npos) return std::vector<std::string>{};
+      const std::size_t from = at + 3 + label.size();
+      std::istringstream row(report.out.substr(from, report.out.find('\n', from) - from));
+      std::vector<std::string> cells;
+      std::string cell;
+      while (row >> cell) cells.push_back(cell);
+      return cells;
+    };
+    EXPECT_EQ(rowOf("Finishers").at(0), fixed(finishersSum / n, 2));
+    EXPECT_EQ(rowOf("Yellow flags").at(0), fixed(yellowSum / n, 2));
+    EXPECT_EQ(rowOf("Yellow laps").at(0), fixed(yellowLapsSum / n, 2));
+    EXPECT_EQ(rowOf("Winning speed (mph)"),
+              (std::vector<std::string>{fixed(speedSum / n, 3), fixed(speedMin, 3), fixed(speedMax, 3)}));
+    EXPECT_EQ(rowOf("Red flags").at(0), std::to_string(redFlags));
+    EXPECT_NE(report.out.find(std::to_string(races.size()) + " races, seed "), std::string::npos);
+  }
+}
+
+TEST(SimCli, AProgressBarWhenStandardErrorIsATerminal) {
+  int master = -1;
+  const int devNull = ::open("/dev/null", O_WRONLY);
+  ASSERT_GE(devNull, 0);
+  const pid_t pid = ::forkpty(&master, nullptr, nullptr, nullptr);
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    ::dup2(devNull, 1);  // the report goes elsewhere; standard error stays on the terminal
+    execSim({season("1965"), "--races", "30", "--seed", "3", "--jobs", "2"});
+  }
+  ::close(devNull);
+  std::string seen;
+  char buffer[4096];
+  for (;;) {
+    const ssize_t n = ::read(master, buffer, sizeof buffer);
+    if (n > 0) {
+      seen.append(buffer, static_cast<std::size_t>(n));
+    } else if (n < 0 && errno == EINTR) {
+      continue;
+    } else {
+      break;  // EIO once the program has closed the terminal
+    }
+  }
+  ::close(master);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_NE(seen.find("30/30 races"), std::string::npos) << seen;
+  EXPECT_NE(seen.find("races/s"), std::string::npos);
+  EXPECT_NE(seen.find(" left"), std::string::npos);
+  // The bar is wiped at the end, so the shell prompt starts on a clean line.
+  EXPECT_EQ(seen.substr(seen.size() - 4), "\r\033[K");
+}
+
+}  // namespace

@@ -1,0 +1,197 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/headless.h"
+#include "tools/sim/sim_batch.h"
+#include "tools/sim/sim_race.h"
+
+namespace {
+
+std::string season(const std::string& year) { return std::string(TARVEX_SOURCE_DIR) + "/seasons/RACE" + year; }
+
+sim::SimOptions optionsFor(const std::string& year) {
+  sim::SimOptions o;
+  o.seasonFile = season(year);
+  return o;
+}
+
+bool runningStatus(const std::string& status) {
+  return status == "Winner" || status == "Running" || status == "Flagged" || status == "Running-Pit";
+}
+
+class SimRace : public ::testing::Test {
+ protected:
+  void SetUp() override { pf::headless::Start(); }
+};
+
+TEST_F(SimRace, AResultIsAWholeConsistentRace) {
+  struct Setup {
+    const char* year;
+    int track, length, field;
+    bool simulated;
+    int starters;
+  };
+  // Indianapolis 500 with 33, a simulated grid, every entry of 1911, a short
+  // race on another track, a season with fewer entries than the field.
+  const std::vector<Setup> setups = {{"1965", 1, 1, 1, false, 33}, {"1977", 1, 1, 1, true, 33},
+                                     {"1911", 1, 1, 6, false, 40}, {"1936", 8, 7, 2, false, 21},
+                                     {"1990", 4, 5, 1, true, 15}};
+  for (const Setup& setup : setups) {
+    for (std::uint32_t seed : {1u, 77u, 4000000000u}) {
+      SCOPED_TRACE(std::string(setup.year) + " seed " + std::to_string(seed));
+      sim::SimOptions o = optionsFor(setup.year);
+      o.trackItem = setup.track;
+      o.lengthItem = setup.length;
+      o.fieldItem = setup.field;
+      o.simulated = setup.simulated;
+      sim::RaceResult r;
+      std::string error;
+      ASSERT_TRUE(sim::runOneRace(o, seed, r, error)) << error;
+      EXPECT_EQ(r.seed, seed);
+      EXPECT_EQ(r.year, setup.year);
+      EXPECT_EQ(r.track, sim::trackNames()[static_cast<std::size_t>(setup.track - 1)]);
+      EXPECT_EQ(r.laps, sim::lengthLaps()[static_cast<std::size_t>(setup.length - 1)]);
+      EXPECT_EQ(r.simulated, setup.simulated);
+      ASSERT_EQ(r.field, setup.starters);
+      ASSERT_EQ(r.cars.size(), static_cast<std::size_t>(setup.starters));
+      EXPECT_GT(r.turns, 0);
+      std::set<int> entries, starts;
+      for (std::size_t k = 0; k < r.cars.size(); ++k) {
+        const sim::CarResult& c = r.cars[k];
+        EXPECT_EQ(c.pos, static_cast<int>(k) + 1);
+        entries.insert(c.entry);
+        starts.insert(c.start);
+        EXPECT_GE(c.laps, 0);
+        EXPECT_LE(c.laps, r.laps);
+        EXPECT_LE(c.lapsLed, c.laps + 1);
+        EXPECT_TRUE(c.driver.empty() || c.driver.back() != ' ');
+        EXPECT_TRUE(c.status.empty() || c.status.back() != ' ');
+        // What the status says and whether the car is out must agree: the
+        // report counts retirements from one, a JSON reader from the other.
+        EXPECT_EQ(c.retired, !runningStatus(c.status)) << c.driver << " " << c.status;
+        if (k > 0) { EXPECT_LE(c.distance, r.cars[k - 1].distance); }
+      }
+      EXPECT_EQ(entries.size(), r.cars.size());
+      EXPECT_EQ(starts.size(), r.cars.size());
+      EXPECT_EQ(r.cars.front().status, "Winner");
+      // The race ends at the checkered flag with the leader on the last lap,
+      // or at the red flag.
+      if (!r.redFlag) { EXPECT_EQ(r.cars.front().laps, r.laps); }
+      EXPECT_GE(r.yellowLaps, r.yellowFlags);
+    }
+  }
+}
+
+TEST_F(SimRace, TheSeedDecidesTheRace) {
+  const sim::SimOptions o = optionsFor("1977");
+  std::vector<std::string> races;
+  for (std::uint32_t seed : {5u, 5u, 6u}) {
+    sim::RaceResult r;
+    std::string error;
+    ASSERT_TRUE(sim::runOneRace(o, seed, r, error)) << error;
+    races.push_back(sim::encodeRace(r));
+  }
+  EXPECT_EQ(races[0], races[1]);
+  EXPECT_NE(races[0], races[2]);
+}
+
+TEST(SimSeed, TheFirstRaceRunsWithTheBaseSeedAndTheOthersAreMixed) {
+  for (std::uint32_t base : {0u, 1u, 12345u, 0xFFFFFFFFu}) {
+    EXPECT_EQ(sim::raceSeed(base, 0), base);
+    std::set<std::uint32_t> seen;
+    for (std::uint64_t i = 0; i < 2000; ++i) seen.insert(sim::raceSeed(base, i));
+    EXPECT_EQ(seen.size(), 2000u) << base;
+  }
+  // Neighbouring bases do not share races (S = 5 race 2 is not S = 6 race 1).
+  EXPECT_NE(sim::raceSeed(5, 2), sim::raceSeed(6, 1));
+  EXPECT_NE(sim::raceSeed(5, 1), sim::raceSeed(6, 1));
+}
+
+TEST_F(SimRace, ResultsComeInRaceOrderWhateverTheNumberOfJobs) {
+  sim::SimOptions o = optionsFor("1965");
+  o.races = 11;
+  o.lengthItem = 6;  // 60 laps keep the test short
+  std::vector<std::vector<std::string>> runs;
+  for (int jobs : {1, 3, 4, 16}) {
+    SCOPED_TRACE(jobs);
+    std::vector<std::string> got;
+    std::uint64_t expected = 0;
+    std::string error;
+    const bool ok = sim::runBatch(o, 424242, jobs, [&](std::uint64_t index, const sim::RaceResult& r) {
+      EXPECT_EQ(index, expected++);
+      EXPECT_EQ(r.seed, sim::raceSeed(424242, index));
+      got.push_back(sim::encodeRace(r));
+    }, error);
+    ASSERT_TRUE(ok) << error;
+    EXPECT_EQ(got.size(), 11u);
+    runs.push_back(got);
+  }
+  for (std::size_t k = 1; k < runs.size(); ++k) EXPECT_EQ(runs[k], runs[0]);
+  // Race i of a run is the race its seed gives on its own.
+  sim::RaceResult alone;
+  std::string error;
+  ASSERT_TRUE(sim::runOneRace(o, sim::raceSeed(424242, 7), alone, error));
+  EXPECT_EQ(sim::encodeRace(alone), runs[0][7]);
+}
+
+TEST_F(SimRace, ASeasonFileThatCannotBeLoadedStopsTheBatchWithItsName) {
+  sim::SimOptions o;
+  o.seasonFile = "no-such-folder/RACE1999";
+  o.races = 5;
+  for (int jobs : {1, 3}) {
+    SCOPED_TRACE(jobs);
+    int delivered = 0;
+    std::string error;
+    EXPECT_FALSE(sim::runBatch(o, 1, jobs, [&](std::uint64_t, const sim::RaceResult&) { ++delivered; }, error));
+    EXPECT_EQ(delivered, 0);
+    EXPECT_NE(error.find("RACE1999"), std::string::npos) << error;
+  }
+  std::string error;
+  EXPECT_FALSE(sim::checkRaceSetup(o, error));
+  EXPECT_NE(error.find("RACE1999"), std::string::npos) << error;
+}
+
+TEST(SimEncoding, AResultSurvivesTheTripBetweenProcessesByteForByte) {
+  sim::RaceResult r;
+  r.seed = 4294967295u;
+  r.year = "19:5";  // the separator of the encoding inside a text
+  r.track = "Trenton";
+  r.laps = 40;
+  r.field = 2;
+  r.simulated = true;
+  r.temperature = -3;
+  r.rainChance = 21;
+  r.turns = 170;
+  r.yellowFlags = 2;
+  r.yellowLaps = 11;
+  r.redFlag = true;
+  r.crashes = 1;
+  sim::CarResult a;
+  a.pos = 1, a.car = 0, a.driver = "3 J\x82r\x94me 12:", a.start = 2, a.entry = 1, a.laps = 40;
+  a.status = "Winner", a.pitStops = 1, a.lapsLed = 39, a.distance = 2401, a.realFinish = 7;
+  sim::CarResult b = a;
+  b.pos = 2, b.car = -32768, b.driver = "", b.status = "Hit wall", b.retired = true, b.distance = -4;
+  r.cars = {a, b};
+  const std::string bytes = sim::encodeRace(r);
+  sim::RaceResult back;
+  ASSERT_TRUE(sim::decodeRace(bytes, back));
+  EXPECT_EQ(sim::encodeRace(back), bytes);
+  EXPECT_EQ(back.cars[0].driver, a.driver);
+  EXPECT_TRUE(back.cars[1].retired);
+  EXPECT_TRUE(back.redFlag);
+  // Anything but exactly one record is refused, and the target stays as it was.
+  for (std::size_t cut : {std::size_t{0}, std::size_t{1}, bytes.size() / 2, bytes.size() - 1}) {
+    sim::RaceResult untouched;
+    untouched.laps = 99;
+    EXPECT_FALSE(sim::decodeRace(bytes.substr(0, cut), untouched)) << cut;
+    EXPECT_EQ(untouched.laps, 99);
+  }
+  sim::RaceResult ignored;
+  EXPECT_FALSE(sim::decodeRace(bytes + "1 ", ignored));
+}
+
+}  // namespace

@@ -1,0 +1,68 @@
+// One race of the batch: the engine of the race program run without screen,
+// pauses or keys, and what is kept of it.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "tools/sim/sim_options.h"
+
+namespace sim {
+
+struct CarResult {
+  int pos = 0;
+  int car = 0;
+  std::string driver;  // trailing blanks removed
+  int start = 0;
+  int entry = 0;       // entry index in the season file, from 1
+  int laps = 0;
+  std::string status;  // trailing blanks removed
+  int pitStops = 0;
+  int lapsLed = 0;
+  int distance = 0;
+  // Not written as JSON; kept for the report.
+  int realFinish = 0;  // the finish recorded in the season file
+  bool retired = false;
+};
+
+struct RaceResult {
+  std::uint32_t seed = 0;
+  std::string year;
+  std::string track;
+  int laps = 0;
+  int field = 0;
+  bool simulated = false;
+  int temperature = 0;  // as drawn before the start
+  int rainChance = 0;
+  int turns = 0;
+  int yellowFlags = 0;
+  int yellowLaps = 0;
+  bool redFlag = false;
+  int crashes = 0;
+  std::vector<CarResult> cars;  // finishing order
+};
+
+// The seed of race `index` (0 = the first) of a run with seed `base`: the
+// first race runs with the base seed itself, so a race's own seed given as
+// --seed runs that race again; the others mix the base and the index.
+std::uint32_t raceSeed(std::uint32_t base, std::uint64_t index);
+
+// Runs one race with the given seed. False, with `error` naming the file and
+// the line, when the season file cannot be loaded.
+bool runOneRace(const SimOptions& options, std::uint32_t seed, RaceResult& result, std::string& error);
+
+// Sets up one race the way runOneRace does, without running it: false, with
+// the reason, when the season file cannot be raced.
+bool checkRaceSetup(const SimOptions& options, std::string& error);
+
+// The winner's average speed in mph: distance / turns * 10 (one segment a
+// turn is 10 mph). 0 for a race without turns.
+double winningSpeed(const RaceResult& result);
+
+// A flat byte encoding of a result for passing it between processes;
+// decodeRace is false on anything that is not exactly one encoded result.
+std::string encodeRace(const RaceResult& result);
+bool decodeRace(const std::string& bytes, RaceResult& result);
+
+}  // namespace sim

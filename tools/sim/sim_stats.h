@@ -1,0 +1,61 @@
+// What a batch of races adds up to, and the readable report of it.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "tools/sim/sim_race.h"
+
+namespace sim {
+
+struct DriverStats {
+  int entry = 0;  // entry index; 0 = this entry never started
+  int car = 0;
+  std::string driver;
+  int realFinish = 0;
+  std::uint64_t starts = 0;
+  std::uint64_t wins = 0;
+  std::uint64_t podiums = 0;  // finished 1st to 3rd
+  std::uint64_t top10 = 0;
+  std::uint64_t retirements = 0;
+  std::uint64_t finishSum = 0;
+  std::uint64_t lapsLedSum = 0;
+};
+
+// Sum, least and greatest of one per-race figure.
+struct Tally {
+  double sum = 0;
+  double min = 0;
+  double max = 0;
+};
+
+struct SimStats {
+  std::uint64_t races = 0;
+  std::vector<DriverStats> drivers;  // by entry index (0 unused)
+  Tally finishers;                   // cars still running at the finish
+  Tally yellowFlags;
+  Tally yellowLaps;
+  Tally winningSpeed;
+  Tally crashes;
+  std::uint64_t redFlags = 0;
+  // The setup, from the first race.
+  std::string year;
+  std::string track;
+  int laps = 0;
+  int field = 0;
+  bool simulated = false;
+  std::uint32_t firstSeed = 0;
+};
+
+void addRace(SimStats& stats, const RaceResult& result);
+
+// The drivers that started at least once, most wins first (then podiums,
+// top-10s, the better average finish, the entry index).
+std::vector<DriverStats> rankedDrivers(const SimStats& stats);
+
+// The report: a header with the setup and the seed, the driver table, the
+// per-race figures.
+std::string reportText(const SimStats& stats);
+
+}  // namespace sim
