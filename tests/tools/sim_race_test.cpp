@@ -19,10 +19,6 @@ sim::SimOptions optionsFor(const std::string& year) {
   return o;
 }
 
-bool runningStatus(const std::string& status) {
-  return status == "Winner" || status == "Running" || status == "Flagged" || status == "Running-Pit";
-}
-
 class SimRace : public ::testing::Test {
  protected:
   void SetUp() override { pf::headless::Start(); }
@@ -60,6 +56,7 @@ TEST_F(SimRace, AResultIsAWholeConsistentRace) {
       ASSERT_EQ(r.cars.size(), static_cast<std::size_t>(setup.starters));
       EXPECT_GT(r.turns, 0);
       std::set<int> entries, starts;
+      int retired = 0;
       for (std::size_t k = 0; k < r.cars.size(); ++k) {
         const sim::CarResult& c = r.cars[k];
         EXPECT_EQ(c.pos, static_cast<int>(k) + 1);
@@ -70,11 +67,17 @@ TEST_F(SimRace, AResultIsAWholeConsistentRace) {
         EXPECT_LE(c.lapsLed, c.laps + 1);
         EXPECT_TRUE(c.driver.empty() || c.driver.back() != ' ');
         EXPECT_TRUE(c.status.empty() || c.status.back() != ' ');
-        // What the status says and whether the car is out must agree: the
-        // report counts retirements from one, a JSON reader from the other.
-        EXPECT_EQ(c.retired, !runningStatus(c.status)) << c.driver << " " << c.status;
+        // Behind the leader's laps is "Flagged", on them "Running".
+        if (sim::retiredStatus(c.status)) ++retired;
+        if (c.status == "Running") {
+          EXPECT_EQ(c.laps, r.cars.front().laps) << c.driver;
+        }
+        if (c.status == "Flagged") {
+          EXPECT_LT(c.laps, r.cars.front().laps) << c.driver;
+        }
         if (k > 0) { EXPECT_LE(c.distance, r.cars[k - 1].distance); }
       }
+      EXPECT_LT(retired, r.field);
       EXPECT_EQ(entries.size(), r.cars.size());
       EXPECT_EQ(starts.size(), r.cars.size());
       EXPECT_EQ(r.cars.front().status, "Winner");
@@ -174,14 +177,14 @@ TEST(SimEncoding, AResultSurvivesTheTripBetweenProcessesByteForByte) {
   a.pos = 1, a.car = 0, a.driver = "3 J\x82r\x94me 12:", a.start = 2, a.entry = 1, a.laps = 40;
   a.status = "Winner", a.pitStops = 1, a.lapsLed = 39, a.distance = 2401, a.realFinish = 7;
   sim::CarResult b = a;
-  b.pos = 2, b.car = -32768, b.driver = "", b.status = "Hit wall", b.retired = true, b.distance = -4;
+  b.pos = 2, b.car = -32768, b.driver = "", b.status = "Hit wall", b.distance = -4;
   r.cars = {a, b};
   const std::string bytes = sim::encodeRace(r);
   sim::RaceResult back;
   ASSERT_TRUE(sim::decodeRace(bytes, back));
   EXPECT_EQ(sim::encodeRace(back), bytes);
   EXPECT_EQ(back.cars[0].driver, a.driver);
-  EXPECT_TRUE(back.cars[1].retired);
+  EXPECT_EQ(back.cars[1].status, "Hit wall");
   EXPECT_TRUE(back.redFlag);
   // Anything but exactly one record is refused, and the target stays as it was.
   for (std::size_t cut : {std::size_t{0}, std::size_t{1}, bytes.size() / 2, bytes.size() - 1}) {

@@ -15,7 +15,6 @@ sim::CarResult car(int pos, int entry, int lapsLed, bool retired) {
   c.car = entry * 10;
   c.driver = "Driver " + std::to_string(entry);
   c.lapsLed = lapsLed;
-  c.retired = retired;
   c.status = retired ? "Engine failure" : pos == 1 ? "Winner" : "Running";
   c.realFinish = entry;
   return c;

@@ -2,7 +2,7 @@
 
 #include <charconv>
 
-#include "race/console_bridge.h"
+#include "toolkit/random.h"
 #include "race/race_loop.h"
 #include "race/race_state.h"
 #include "race/race_util.h"
@@ -44,7 +44,7 @@ bool checkRaceSetup(const SimOptions& options, std::string& error) {
 
 bool runOneRace(const SimOptions& options, std::uint32_t seed, RaceResult& result, std::string& error) {
   vantro::scriptRandomDraws({});
-  vantro::randomizeSeed(seed);
+  Randomize(seed);
   vantro::Race race;
   race.seasonFile = options.seasonFile;
   if (!vantro::setupBatchRace(race, choiceOf(options), error)) return false;
@@ -79,11 +79,14 @@ bool runOneRace(const SimOptions& options, std::uint32_t seed, RaceResult& resul
     car.lapsLed = c.lapsLed[s];
     car.distance = c.distance[s];
     car.realFinish = c.histFinish[s];
-    car.retired = c.outOfRace[s] == 1;
     out.cars.push_back(std::move(car));
   }
   result = std::move(out);
   return true;
+}
+
+bool retiredStatus(const std::string& status) {
+  return status != "Winner" && status != "Running" && status != "Flagged" && status != "Running-Pit";
 }
 
 double winningSpeed(const RaceResult& result) {
@@ -173,7 +176,6 @@ std::string encodeRace(const RaceResult& r) {
     putNumber(out, c.lapsLed);
     putNumber(out, c.distance);
     putNumber(out, c.realFinish);
-    putNumber(out, c.retired ? 1 : 0);
   }
   return out;
 }
@@ -212,7 +214,6 @@ bool decodeRace(const std::string& bytes, RaceResult& result) {
     c.lapsLed = in.integer();
     c.distance = in.integer();
     c.realFinish = in.integer();
-    c.retired = in.integer() != 0;
     r.cars.push_back(std::move(c));
   }
   if (!in.ok || in.pos != bytes.size()) return false;

@@ -23,8 +23,14 @@ struct CarResult {
   int distance = 0;
   // Not written as JSON; kept for the report.
   int realFinish = 0;  // the finish recorded in the season file
-  bool retired = false;
 };
+
+// A status that says the car went out (a reason such as "Hit wall"), as the
+// results show it. The finish rules give the winner "Winner" and a car
+// still in the pits "Running-Pit" even when it went out in the last turn,
+// so the status, not the car's out flag, is what the report counts: the
+// same figure a reader of the JSON gets.
+bool retiredStatus(const std::string& status);
 
 struct RaceResult {
   std::uint32_t seed = 0;

@@ -57,7 +57,7 @@ void addRace(SimStats& stats, const RaceResult& result) {
     if (car.pos == 1) ++d.wins;
     if (car.pos <= 3) ++d.podiums;
     if (car.pos <= 10) ++d.top10;
-    if (car.retired) {
+    if (retiredStatus(car.status)) {
       ++d.retirements;
     } else {
       ++finishers;

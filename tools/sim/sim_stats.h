@@ -33,7 +33,7 @@ struct Tally {
 struct SimStats {
   std::uint64_t races = 0;
   std::vector<DriverStats> drivers;  // by entry index (0 unused)
-  Tally finishers;                   // cars still running at the finish
+  Tally finishers;                   // cars not retired (retiredStatus)
   Tally yellowFlags;
   Tally yellowLaps;
   Tally winningSpeed;
