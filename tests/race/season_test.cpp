@@ -2,8 +2,6 @@
 // whole race run without the screen.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -17,31 +15,19 @@
 #include "race/race_util.h"
 #include "race/season.h"
 #include "race/setup.h"
+#include "tests/race/temp_folder.h"
 #include "toolkit/random.h"
 
 namespace vantro {
 namespace {
 
-namespace fs = std::filesystem;
-
-// Runs each test in a fresh empty folder.
-class InTempFolder : public ::testing::Test {
+class InTempFolder : public InFreshFolder {
  protected:
-  void SetUp() override {
-    saved_ = fs::current_path();
-    dir_ = fs::temp_directory_path() /
-           ("vantro_season_" + std::to_string(::getpid()) + "_" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-    fs::current_path(dir_);
-  }
+  InTempFolder() : InFreshFolder("vantro_season_") {}
   void TearDown() override {
-    fs::current_path(saved_);
-    fs::remove_all(dir_);
+    InFreshFolder::TearDown();
     scriptRandomDraws({});
   }
-  fs::path saved_, dir_;
 };
 
 // A season of n entries: car numbers 0, 6, 9, 12 ..., speeds falling by half

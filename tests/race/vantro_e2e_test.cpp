@@ -16,6 +16,7 @@
 #include "race/setup.h"
 #include "race/vantro.h"
 #include "screen/scrndisp.h"
+#include "tests/race/temp_folder.h"
 
 namespace vantro {
 namespace {
@@ -23,28 +24,31 @@ namespace {
 namespace fs = std::filesystem;
 namespace hl = pf::headless;
 
-class Vantro : public ::testing::Test {
+class Vantro : public InFreshFolder {
  protected:
+  Vantro() : InFreshFolder("vantro_e2e_") {}
   void SetUp() override {
-    saved_ = fs::current_path();
-    dir_ = fs::temp_directory_path() /
-           ("vantro_e2e_" + std::to_string(::getpid()) + "_" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-    fs::copy_file(fs::path(TARVEX_SOURCE_DIR) / "seasons" / "RACE1990", dir_ / "RACE1990");
-    fs::copy_file(fs::path(TARVEX_BUILD_DIR) / "TRACK.qsl", dir_ / "TRACK.qsl");
-    fs::current_path(dir_);
+    InFreshFolder::SetUp();
+    fs::copy_file(fs::path(TARVEX_SOURCE_DIR) / "seasons" / "RACE1990", "RACE1990");
+    fs::copy_file(fs::path(TARVEX_BUILD_DIR) / "TRACK.qsl", "TRACK.qsl");
     ::setenv("TARVEX_SEED", "1990", 1);
     hl::Start();
   }
   void TearDown() override {
     ::unsetenv("TARVEX_SEED");
-    fs::current_path(saved_);
-    fs::remove_all(dir_);
+    InFreshFolder::TearDown();
   }
-  fs::path saved_, dir_;
 };
+
+// Runs the program until it hands over to another one; that program's name.
+std::string chainedProgram() {
+  try {
+    runVantro();
+  } catch (const pf::ChainRequest& request) {
+    return request.program;
+  }
+  return "";
+}
 
 // The whole program: an unknown year, then 1990, Enter on every selector,
 // and Q for every later wait. It must end by starting the season manager.
@@ -55,13 +59,7 @@ TEST_F(Vantro, WholeRaceEndsInTheSeasonManager) {
   hl::SetFlushKeepsScript(true);
   hl::PushKeys({'C', '\r', 'C', pf::key::Esc});
   hl::SetDefaultKey('Q');
-  std::string chained;
-  try {
-    runVantro();
-  } catch (const pf::ChainRequest& request) {
-    chained = request.program;
-  }
-  EXPECT_EQ(chained, "KESTRIMO");
+  EXPECT_EQ(chainedProgram(), "KESTRIMO");
   EXPECT_GE(hl::Beeps(), 1);  // the unknown year
   bool tune = false;
   for (const auto& tone : hl::Tones()) tune = tune || tone.tune == "MfMnT80O1MND8G6B16>mlD2D8E8D6<B16A4E2";
@@ -70,13 +68,7 @@ TEST_F(Vantro, WholeRaceEndsInTheSeasonManager) {
 
 TEST_F(Vantro, EmptyYearStartsTheSeasonManager) {
   hl::PushText("\r");
-  std::string chained;
-  try {
-    runVantro();
-  } catch (const pf::ChainRequest& request) {
-    chained = request.program;
-  }
-  EXPECT_EQ(chained, "KESTRIMO");
+  EXPECT_EQ(chainedProgram(), "KESTRIMO");
 }
 
 TEST_F(Vantro, DamagedSeasonIsNamedOnTheTitleScreen) {
