@@ -1,7 +1,7 @@
 // Old race-program names of toolkit services, kept as thin forwards while
 // the last callers move to the toolkit's own names (Randomize,
-// RandomizeFromTimer, DelayTicks, FlushKeys, FileExists, VerticalMenu,
-// Color/Cls, SaveRect). New code calls the toolkit directly.
+// RandomizeFromTimer, FlushKeys, VerticalMenu, Color/Cls, SaveRect). New
+// code calls the toolkit directly.
 #pragma once
 
 #include <cstdint>
@@ -11,7 +11,6 @@
 
 #include "race/race_screen.h"
 #include "toolkit/console.h"
-#include "toolkit/dir_files.h"
 #include "toolkit/random.h"
 #include "toolkit/text_output.h"
 #include "toolkit/video.h"
@@ -21,9 +20,7 @@ namespace vantro {
 inline void randomizeFromTimer() { RandomizeFromTimer(); }
 inline void randomizeSeed(std::uint32_t seed) { Randomize(seed); }
 
-inline void delayTicks(int ticks) { DelayTicks(ticks); }
 inline void flushKeys() { FlushKeys(); }
-inline bool fileExists(const std::string& name) { return FileExists(name); }
 
 inline void verticalMenu(const std::vector<std::string>& items, int height, int& countThenKey,
                          int& selection, int normalAttr, int barAttr, int row, int col) {
