@@ -193,12 +193,17 @@ void clearPromptArea(Race& race) {
   for (int row = 39; row <= 42; ++row) printAt(race, row, 30, blanks, 15, 1);
 }
 
+std::vector<std::uint16_t> screenImage() {
+  std::vector<std::uint16_t> image(43 * 80 + 3, 0);  // and one spare word
+  image[0] = 1 + 256 * 1;
+  image[1] = 43 + 256 * 80;
+  SaveRect(1, 1, 43, 80, std::span(image).subspan(2));
+  return image;
+}
+
 void saveScreen(Race& race) {
   if (race.batchMode) return;
-  race.capturedImage.assign(43 * 80 + 3, 0);
-  race.capturedImage[0] = 1 + 256 * 1;
-  race.capturedImage[1] = 43 + 256 * 80;
-  SaveRect(1, 1, 43, 80, std::span(race.capturedImage).subspan(2));
+  race.capturedImage = screenImage();
 }
 
 void restoreScreen(Race& race) {

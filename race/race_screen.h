@@ -4,7 +4,9 @@
 // In batch mode every routine here returns without drawing.
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "race/race_state.h"
 
@@ -23,6 +25,9 @@ void showTemperature(Race& race);
 void showRaceLine(Race& race);
 void clearPromptArea(Race& race);
 void saveScreen(Race& race);
+// The whole 43-line screen as an image (rectangle header, then the cells) for
+// ShowImage.
+std::vector<std::uint16_t> screenImage();
 void restoreScreen(Race& race);
 
 // Gap in seconds between the first two cars; 0 when distance(2) <= 0.
