@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include <sched.h>
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -119,7 +120,12 @@ bool runInProcess(const SimOptions& options, std::uint32_t baseSeed, const RaceS
 }  // namespace
 
 int coreCount() {
-  const long n = ::sysconf(_SC_NPROCESSORS_ONLN);
+  // The cores this process may run on (taskset, container limits), else all
+  // that are online.
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  long n = ::sched_getaffinity(0, sizeof set, &set) == 0 ? CPU_COUNT(&set) : 0;
+  if (n < 1) n = ::sysconf(_SC_NPROCESSORS_ONLN);
   return n < 1 ? 1 : static_cast<int>(std::min<long>(n, 1024));
 }
 

@@ -23,7 +23,7 @@ using RaceSink = std::function<void(std::uint64_t index, const RaceResult& resul
 bool runBatch(const SimOptions& options, std::uint32_t baseSeed, int jobs, const RaceSink& sink,
               std::string& error);
 
-// Processing units online (at least 1).
+// The cores this process may use (at least 1).
 int coreCount();
 
 }  // namespace sim
