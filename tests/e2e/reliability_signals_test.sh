@@ -57,7 +57,20 @@ if [ "$where" = race ]; then
   wait_for "Race location >>>"
   keys Down Enter                   # Michigan: no ceremony before the start
   for _ in 1 2 3; do sleep 0.3; keys Enter; done
-  wait_for "Welcome Race Fans!" 30
+  # The status panel before the start: no grid printout, the first car
+  # under computer control, back to the track.
+  end=$((SECONDS + 40))
+  until screen | grep -qF "Welcome Race Fans!"; do
+    [ $SECONDS -lt "$end" ] || fail "the race did not reach the welcome"
+    shown=$(screen)
+    case "$shown" in
+      *"[C]ancel"*) keys C ;;
+      *"Enter POS# of Driver"*) keys Enter ;;
+      *"(M)anual or (C)omputer"*) keys C ;;
+      *"Control: Computer"*|*"Control: Manual"*) keys Escape; wait_gone "RACE STATUS" ;;
+    esac
+    sleep 0.7
+  done
   # The welcome waits for a key; keys typed while it is drawn are emptied.
   end=$((SECONDS + 20))
   while screen | grep -qF "Welcome Race Fans!"; do
