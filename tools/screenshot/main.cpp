@@ -44,7 +44,15 @@ shot::PcFont gFont{};
 std::string gOut;
 int gFailures = 0;
 
-void save(const std::string& scene) {
+// Saves the screen when it shows `expected` (UTF-8); otherwise the script
+// went astray and the picture would show the wrong screen.
+void save(const std::string& scene, const std::string& expected) {
+  if (pf::headless::ScreenDump().find(expected) == std::string::npos) {
+    std::fprintf(stderr, "tarvex-screenshot: %s: the screen does not show \"%s\":\n%s\n", scene.c_str(),
+                 expected.c_str(), pf::headless::ScreenDump().c_str());
+    ++gFailures;
+    return;
+  }
   std::string path = gOut + "/" + scene + ".png";
   if (shot::WritePng(path, shot::RenderConsole(gFont))) {
     std::printf("wrote %s\n", path.c_str());
@@ -60,6 +68,7 @@ template <typename Body>
 bool runUntilKeyWait(const char* scene, Body body) {
   try {
     body();
+    std::fprintf(stderr, "tarvex-screenshot: %s: the program returned instead of waiting for a key\n", scene);
   } catch (const pf::headless::ScriptExhausted&) {
     return true;
   } catch (const pf::ChainRequest& c) {
@@ -72,19 +81,25 @@ bool runUntilKeyWait(const char* scene, Body body) {
   return false;
 }
 
+// A fresh console whose key script survives the programs' own FlushKeys.
+void startConsole() {
+  pf::headless::Start();
+  pf::headless::SetFlushKeepsScript(true);
+}
+
 void pushText(const std::string& s) { pf::headless::PushText(s); }
 void pushKey(int k) { pf::headless::PushKey(k); }
 
 void titleScene() {
-  pf::headless::Start();
-  if (runUntilKeyWait("title", [] { runVantro(); })) save("title");
+  startConsole();
+  if (runUntilKeyWait("title", [] { runVantro(); })) save("title", "Enter Race year >>>");
 }
 
 // A race of the season from setup to the leader's lap `lap`, the status panel
 // opened then, and the race run on to the finish with the results saved to a
 // file, so that the season manager has a box score to show.
 void raceScenes(const std::string& year, int lap) {
-  pf::headless::Start();
+  startConsole();
   vantro::Race race;
   try {
     // Year, then location, length, field and qualifying: Enter on each first item.
@@ -105,7 +120,6 @@ void raceScenes(const std::string& year, int lap) {
     vantro::showStatusPanel(race);
     pushKey(' ');  // the welcome message
     vantro::startOnTrack(race);
-    pf::headless::SetDefaultKey(0);
     while (race.cars.lapsDone[1] < lap) {
       if (vantro::raceTurn(race)) break;
     }
@@ -114,11 +128,10 @@ void raceScenes(const std::string& year, int lap) {
     ++gFailures;
     return;
   }
-  save("race");
-  if (runUntilKeyWait("panel", [&] { vantro::showStatusPanel(race); })) save("panel");
+  save("race", " leads ");
+  if (runUntilKeyWait("panel", [&] { vantro::showStatusPanel(race); })) save("panel", "Your Driver");
 
   // On to the finish, results to a file, quit (standings): the menu's files.
-  pf::headless::Start();
   try {
     pushKey(pf::key::Esc);
     vantro::showStatusPanel(race);
@@ -127,6 +140,7 @@ void raceScenes(const std::string& year, int lap) {
     vantro::announceWinner(race);
     pushText("OFQ");
     vantro::showStatusPanel(race);
+    std::fprintf(stderr, "tarvex-screenshot: finish: the status panel returned instead of quitting\n");
   } catch (const pf::ChainRequest&) {
     return;  // Q hands over to the season manager, as it should
   } catch (const pf::headless::ScriptExhausted& e) {
@@ -137,15 +151,15 @@ void raceScenes(const std::string& year, int lap) {
 
 #ifdef TARVEX_HAVE_MENU
 void menuScenes() {
-  pf::headless::Start();
-  if (runUntilKeyWait("menu", [] { runKestrimo(); })) save("menu");
+  startConsole();
+  if (runUntilKeyWait("menu", [] { runKestrimo(); })) save("menu", "Return to DOS");
   // Entry 3 (view race results), the first file in the picker.
-  pf::headless::Start();
+  startConsole();
   pushKey(pf::key::Down);
   pushKey(pf::key::Down);
   pushKey(pf::key::Enter);
   pushKey(pf::key::Enter);
-  if (runUntilKeyWait("browser", [] { runKestrimo(); })) save("browser");
+  if (runUntilKeyWait("browser", [] { runKestrimo(); })) save("browser", "F3:Search For Text");
 }
 #endif
 
