@@ -15,7 +15,7 @@ E2E_TIMEOUT=30
 command -v tmux >/dev/null || { echo "tmux is not installed: skipped"; exit 0; }
 
 work=$(mktemp -d /tmp/tarvex-season.XXXXXX)
-trap 'e2e_cleanup; rm -rf "$work"' EXIT
+trap 'e2e_cleanup; [ -n "${E2E_KEEP:-}" ] || rm -rf "$work"' EXIT
 cd "$work"
 printer=$work/printer.out
 e2e_start 80 43 "$build/KESTRIMO" TARVEX_SEED=1234 "TARVEX_PRINTER=$printer" LANG=C.UTF-8
@@ -80,7 +80,8 @@ keys 0
 wait_for "Set delay between messages [0=short 9=long]:"
 keys 0
 wait_for "Delays:  Turns = 0 Messages = 0"
-sleep 1.2                                  # the second that shows the new delays
+wait_gone "Delays:  Turns = 0 Messages = 0"   # the panel is back after its second
+wait_for "Your Driver: Bo Racer"
 keys Escape
 wait_for "Welcome Race Fans! [press any key to begin]"
 expect_screen "Michigan"

@@ -116,6 +116,7 @@ void raceScenes(const std::string& year, int lap) {
     // position 5 under computer control, no pauses, then to the track.
     pushText("C5\rC");
     pushText("S00");
+    pushKey('x');  // ends the second that shows the new delays (a stray key is harmless there)
     pushKey(pf::key::Esc);
     vantro::showStatusPanel(race);
     pushKey(' ');  // the welcome message
@@ -128,7 +129,7 @@ void raceScenes(const std::string& year, int lap) {
     ++gFailures;
     return;
   }
-  save("race", " leads ");
+  save("race", "Track: Indianapolis");
   if (runUntilKeyWait("panel", [&] { vantro::showStatusPanel(race); })) save("panel", "Your Driver");
 
   // On to the finish, results to a file, quit (standings): the menu's files.
