@@ -29,3 +29,9 @@ if(TARGET KESTRIMO AND TARGET VANTRO AND TARVEX_TMUX)
     set_tests_properties(${name} PROPERTIES TIMEOUT 120)
   endforeach()
 endif()
+
+# A whole season with the real programs in tmux at 80x43.
+if(TARGET KESTRIMO AND TARGET VANTRO AND TARVEX_TMUX)
+  add_test(NAME e2e.season_in_tmux COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/season_test.sh ${CMAKE_BINARY_DIR})
+  set_tests_properties(e2e.season_in_tmux PROPERTIES TIMEOUT 300)
+endif()
