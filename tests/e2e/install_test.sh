@@ -26,6 +26,9 @@ nseasons=$(ls "$prefix/share/tarvex" | grep -c '^RACE' || true)
 [ "$(readlink "$prefix/bin/vantro")" = VANTRO ] || fail "bin/vantro is not a link to VANTRO"
 [ -f "$prefix/share/man/man6/vantro.6" ] || fail "missing the vantro man page"
 [ -f "$prefix/share/man/man1/termcheck.1" ] || fail "missing the termcheck man page"
+if [ -x "$build/tarvex-sim" ]; then
+  [ -f "$prefix/share/man/man1/tarvex-sim.1" ] || fail "missing the tarvex-sim man page"
+fi
 for p in KESTRIMO tarvex-sim; do
   if [ -x "$build/$p" ]; then [ -x "$prefix/bin/$p" ] || fail "missing bin/$p"; fi
 done
@@ -33,11 +36,13 @@ if [ -x "$build/KESTRIMO" ]; then
   [ "$(readlink "$prefix/bin/kestrimo")" = KESTRIMO ] || fail "bin/kestrimo is not a link to KESTRIMO"
   [ -f "$prefix/share/man/man6/kestrimo.6" ] || fail "missing the kestrimo man page"
 fi
-# The pages format without warnings.
-for page in "$prefix"/share/man/man*/*; do
-  warn=$(LC_ALL=C.UTF-8 groff -man -Tutf8 -ww -z "$page" 2>&1 || true)
-  [ -z "$warn" ] || fail "man page $page: $warn"
-done
+# The pages format without warnings (where groff is installed).
+if command -v groff >/dev/null; then
+  for page in "$prefix"/share/man/man*/*; do
+    warn=$(LC_ALL=C.UTF-8 groff -man -Tutf8 -ww -z "$page" 2>&1 || true)
+    [ -z "$warn" ] || fail "man page $page: $warn"
+  done
+fi
 
 # The installed programs, run by their links from an empty folder (no
 # TRACK.qsl, nothing beside it but the season file).
