@@ -1,0 +1,227 @@
+// Points data files "pd" + year in every state a user's folder can hold them,
+// each with its outcome when a race's standings are added: the totals are
+// read and both files replaced whole, or the update is refused with a
+// message naming the file and neither file changes. And a standings writer
+// killed mid-way leaves files that the next race reads.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "formats/season_file.h"
+#include "platform/headless.h"
+#include "race/race_loop.h"
+#include "race/console_bridge.h"
+#include "race/setup.h"
+#include "race/standings.h"
+#include "reliability_util.h"
+#include "toolkit/datafile.h"
+
+namespace {
+
+using reltest::InScratchFolder;
+namespace hl = pf::headless;
+
+constexpr int kEntries = 5;
+const pf::Date kDay{1965, 5, 31};
+
+// A finished 100-mile race of a five-car season, with a fixed seed.
+vantro::Race finishedRace() {
+  formats::SeasonFile season;
+  season.yearText = "1965";
+  for (int i = 1; i <= kEntries; ++i) {
+    formats::SeasonEntry e;
+    e.carNumber = i;
+    e.driver = "Driver " + std::to_string(i);
+    e.engine = "Offy";
+    e.chassis = "Watson";
+    e.qualSpeed = 160 - i;
+    e.startPos = i;
+    e.finishPos = i;
+    season.entries.push_back(e);
+  }
+  std::string error;
+  EXPECT_TRUE(formats::writeSeasonFile("RACE1965", season, error)) << error;
+  vantro::randomizeSeed(3);
+  vantro::Race race;
+  race.yearText = "1965";
+  race.seasonFile = "RACE1965";
+  vantro::RaceChoice choice;
+  choice.lengthItem = 7;  // 100 miles
+  choice.fieldItem = 6;   // the full field
+  EXPECT_TRUE(vantro::setupBatchRace(race, choice, error)) << error;
+  vantro::simulateRace(race);
+  return race;
+}
+
+// n records of the points data layout: a name line and six numbers.
+std::string records(int n, int points = 10) {
+  std::string out;
+  for (int i = 1; i <= n; ++i) {
+    AppendTextLine(out, FormatDataText("Driver " + std::to_string(i), 19));
+    AppendTextLine(out, FormatDataNumber(points));
+    for (int k = 0; k < 5; ++k) AppendTextLine(out, FormatDataNumber(k == 0 ? 1 : 0));
+  }
+  return out;
+}
+
+std::string withLine(const std::string& bytes, int number, const std::string& text) {
+  std::vector<std::string> lines = SplitTextLines(bytes);
+  lines.at(static_cast<std::size_t>(number - 1)) = text;
+  std::string out;
+  for (const std::string& l : lines) AppendTextLine(out, l);
+  return out;
+}
+
+// The points of each record (line 2 of 7) of a points data file.
+std::vector<int> pointsOf(const std::string& bytes) {
+  std::vector<int> out;
+  const std::vector<std::string> lines = SplitTextLines(bytes);
+  for (std::size_t k = 1; k < lines.size(); k += 7) out.push_back(std::stoi(lines[k]));
+  return out;
+}
+
+struct PointsCase {
+  const char* what;
+  std::string bytes;
+  bool accepted;
+  const char* message;  // part of the refusal
+};
+
+std::vector<PointsCase> pointsCases() {
+  std::string noFinalEnd = records(kEntries);
+  noFinalEnd.resize(noFinalEnd.size() - 2);
+  std::string bareLf;
+  for (const std::string& l : SplitTextLines(records(kEntries))) bareLf += l + "\n";
+  std::mt19937 gen(9);
+  std::string garbage(2000, '\0');
+  for (char& c : garbage) c = static_cast<char>(gen() & 0xFF);
+  return {
+      {"an empty file", "", false, "pd1965 holds 0 records, not 5"},
+      {"short: fewer records than entries", records(3), false, "pd1965 holds 3 records, not 5"},
+      {"short: the last record cut", records(kEntries).substr(0, records(kEntries).size() - 6), false,
+       "pd1965 holds 4 records, not 5"},
+      {"malformed: a word for the points", withLine(records(kEntries), 9, " many "), false,
+       "pd1965 line 9: not a number"},
+      {"malformed: a count beyond 16 bits", withLine(records(kEntries), 10, " 40000 "), false,
+       "pd1965 line 10: not a number"},
+      {"binary garbage", garbage, false, "pd1965"},
+      {"extra records after the season's entries", records(kEntries + 3), true, ""},
+      {"missing final line end", noFinalEnd, true, ""},
+      {"bare LF line ends", bareLf, true, ""},
+      {"a name line of 10,000 characters", withLine(records(kEntries), 1, std::string(10000, 'n')), true, ""},
+      {"totals at the 16-bit limit", records(kEntries, 32767), true, ""},
+  };
+}
+
+TEST_F(InScratchFolder, PointsDataFilesAreAddedWholeOrRefusedUnchanged) {
+  const vantro::Race finished = finishedRace();
+  for (const PointsCase& c : pointsCases()) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove("pts1965");
+    reltest::WriteFile("pd1965", c.bytes);
+    const reltest::Snapshot before = reltest::TakeSnapshot(folder());
+    vantro::Race race = finished;
+    std::string error;
+    const bool added = vantro::applyStandings(race, kDay, error);
+    EXPECT_EQ(added, c.accepted) << error;
+    if (c.accepted) {
+      const std::vector<int> points = pointsOf(reltest::ReadFile("pd1965"));
+      EXPECT_EQ(points.size(), static_cast<std::size_t>(kEntries)) << "one record per entry";
+      for (int p : points) {
+        EXPECT_GE(p, 0);
+        EXPECT_LE(p, 32767);
+      }
+      const std::string table = reltest::ReadFile("pts1965");
+      EXPECT_EQ(table.substr(table.size() > 3 ? table.size() - 3 : 0), "\x0c\r\n") << "the table is whole";
+      // And the next race reads what this one wrote.
+      vantro::Race next = finished;
+      EXPECT_TRUE(vantro::applyStandings(next, kDay, error)) << error;
+    } else {
+      EXPECT_NE(error.find(c.message), std::string::npos) << error;
+      EXPECT_LE(error.size(), 48u) << "fits the prompt area: " << error;
+      EXPECT_EQ(reltest::TakeSnapshot(folder()), before) << "a refused update changed a file";
+    }
+  }
+}
+
+TEST_F(InScratchFolder, PointsDataThatCannotBeReplacedChangesNothing) {
+  const vantro::Race finished = finishedRace();
+  // A folder in the way, and a read-only file.
+  std::filesystem::create_directory("pd1965");
+  vantro::Race race = finished;
+  std::string error;
+  EXPECT_FALSE(vantro::applyStandings(race, kDay, error));
+  EXPECT_NE(error.find("pd1965"), std::string::npos) << error;
+  EXPECT_FALSE(std::filesystem::exists("pts1965"));
+  std::filesystem::remove("pd1965");
+
+  reltest::WriteFile("pd1965", records(kEntries));
+  chmod("pd1965", 0444);
+  const reltest::Snapshot before = reltest::TakeSnapshot(folder());
+  race = finished;
+  EXPECT_FALSE(vantro::applyStandings(race, kDay, error));
+  EXPECT_NE(error.find("pd1965"), std::string::npos) << error;
+  EXPECT_EQ(reltest::TakeSnapshot(folder()), before);
+}
+
+// What the user sees: the reason in the prompt area, until a key.
+TEST_F(InScratchFolder, ARefusedUpdateIsShownInThePromptArea) {
+  vantro::Race race = finishedRace();
+  race.batchMode = false;
+  reltest::WriteFile("pd1965", records(2));
+  hl::Start();
+  pf::SetScreenRows(43);
+  std::string prompt;
+  try {
+    vantro::updateStandings(race);  // waits for the key: none is scripted
+  } catch (const hl::ScriptExhausted&) {
+    prompt = hl::TextAt(40, 32, 48) + "|" + hl::TextAt(41, 32, 48);
+  }
+  EXPECT_NE(prompt.find("The point standings were not updated:"), std::string::npos) << prompt;
+  EXPECT_NE(prompt.find("pd1965 holds 2 records, not 5"), std::string::npos) << prompt;
+  EXPECT_EQ(reltest::ReadFile("pd1965"), records(2));
+}
+
+// A race program killed while it writes the standings: both files are whole
+// and the next race adds to them.
+TEST_F(InScratchFolder, AKilledStandingsWriterLeavesFilesTheNextRaceReads) {
+  const vantro::Race finished = finishedRace();
+  vantro::Race first = finished;
+  std::string error;
+  ASSERT_TRUE(vantro::applyStandings(first, kDay, error)) << error;
+  std::mt19937 gen(21);
+  std::uniform_int_distribution<int> pause(0, 3000);
+  for (int round = 0; round < 30; ++round) {
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      for (;;) {
+        vantro::Race again = finished;
+        std::string e;
+        vantro::applyStandings(again, kDay, e);
+      }
+    }
+    usleep(static_cast<useconds_t>(pause(gen)));
+    kill(child, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_EQ(pointsOf(reltest::ReadFile("pd1965")).size(), static_cast<std::size_t>(kEntries)) << round;
+    const std::string table = reltest::ReadFile("pts1965");
+    ASSERT_GE(table.size(), 3u);
+    EXPECT_EQ(table.substr(table.size() - 3), "\x0c\r\n") << round;
+  }
+  vantro::Race next = finished;
+  EXPECT_TRUE(vantro::applyStandings(next, kDay, error)) << error;
+  for (const char* pattern : {"pts????.*", "pd????.*"})
+    for (const pf::DirEntry& e : pf::ListFiles(pattern))
+      EXPECT_TRUE(e.name == "pts1965" || e.name == "pd1965") << pattern << " lists " << e.name;
+}
+
+}  // namespace
