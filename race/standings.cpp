@@ -80,28 +80,14 @@ bool addStoredTotals(Race& race, const std::string& path, const std::string& sho
     error = shownName + " " + DataFileStatusText(status);
     return false;
   }
-  const std::vector<std::string> lines = SplitTextLines(bytes);
-  const std::size_t needed = static_cast<std::size_t>(race.entryCount) * kRecordLines;
-  if (lines.size() < needed) {
-    error = shownName + " holds " + std::to_string(lines.size() / kRecordLines) + " records, not " +
-            std::to_string(race.entryCount);
-    return false;
-  }
-  std::vector<std::int16_t> stored(needed, 0);
-  for (std::size_t line = 0; line < needed; ++line) {
-    if (line % kRecordLines == 0) continue;  // the driver's name, not compared
-    double value = 0;
-    if (!ParseDataNumber(lines[line], value) || !DataNumberToInt16(value, stored[line])) {
-      error = shownName + " line " + std::to_string(line + 1) + ": not a number";
-      return false;
-    }
-  }
+  std::vector<PointsRecord> records;
+  if (!parsePointsData(bytes, race.entryCount, shownName, records, error)) return false;
   Cars& c = race.cars;
   const auto columns = recordColumns(c);
   for (int i = 1; i <= race.entryCount; ++i) {
     for (std::size_t k = 0; k < columns.size(); ++k) {
       auto& value = (*columns[k])[at(i)];
-      value = saturatingAdd(value, stored[at(i - 1) * kRecordLines + k + 1]);
+      value = saturatingAdd(value, records[at(i - 1)][k]);
     }
   }
   return true;
@@ -118,6 +104,30 @@ std::string pointsDataText(Race& race) {
 }
 
 }  // namespace
+
+bool parsePointsData(std::string_view bytes, int entryCount, const std::string& shownName,
+                     std::vector<PointsRecord>& records, std::string& error) {
+  const std::vector<std::string> lines = SplitTextLines(bytes);
+  const std::size_t needed = static_cast<std::size_t>(std::max(entryCount, 0)) * kRecordLines;
+  if (lines.size() < needed) {
+    error = shownName + " holds " + std::to_string(lines.size() / kRecordLines) + " records, not " +
+            std::to_string(entryCount);
+    return false;
+  }
+  std::vector<PointsRecord> parsed(needed / kRecordLines);
+  for (std::size_t line = 0; line < needed; ++line) {
+    if (line % kRecordLines == 0) continue;  // the driver's name, not compared
+    double value = 0;
+    std::int16_t number = 0;
+    if (!ParseDataNumber(lines[line], value) || !DataNumberToInt16(value, number)) {
+      error = shownName + " line " + std::to_string(line + 1) + ": not a number";
+      return false;
+    }
+    parsed[line / kRecordLines][line % kRecordLines - 1] = number;
+  }
+  records = std::move(parsed);
+  return true;
+}
 
 int placePoints(int finishPos, int pointsBase) {
   if (finishPos == 1) return 2 * pointsBase;

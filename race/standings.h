@@ -3,7 +3,10 @@
 // "pts" + year.
 #pragma once
 
+#include <array>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "platform/platform.h"
 #include "race/race_state.h"
@@ -24,6 +27,17 @@ void updateStandings(Race& race);
 // file is damaged or too short for the season, or a file cannot be written;
 // nothing has been changed then unless the standings file alone failed.
 bool applyStandings(Race& race, pf::Date today, std::string& error);
+
+// One record of the points data file: points, wins, seconds, thirds,
+// places 4-10, poles (the driver's name line is not kept).
+using PointsRecord = std::array<i16, 6>;
+
+// Reads the first entryCount records of a points data file's bytes. False,
+// with `error` naming the file (shownName) and the line, when there are fewer
+// records or a number line is not a 16-bit number; `records` is then
+// untouched.
+bool parsePointsData(std::string_view bytes, int entryCount, const std::string& shownName,
+                     std::vector<PointsRecord>& records, std::string& error);
 
 // Points for one finishing place in a race of `pointsBase` miles (without
 // laps led and pole).
