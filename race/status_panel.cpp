@@ -79,10 +79,7 @@ void showStatusPanel(Race& race) {
   if (race.batchMode) return;
   // 1. The screen underneath comes back when the panel is left.
   randomizeFromTimer();
-  std::vector<std::uint16_t> image(43 * 80 + 2, 0);
-  image[0] = 1 + 256 * 1;
-  image[1] = 43 + 256 * 80;
-  saveRect(1, 1, 43, 80, &image[2]);
+  const std::vector<std::uint16_t> image = screenImage();
   const i16 callerSlot = race.curCar;
 
   for (;;) {
