@@ -11,6 +11,7 @@
 #include "toolkit/dir_files.h"
 #include "toolkit/format_using.h"
 #include "toolkit/prompt_input.h"
+#include "toolkit/rounding.h"
 #include "toolkit/text_output.h"
 #include "toolkit/video.h"
 
@@ -19,23 +20,76 @@ namespace {
 // The form stops after this many entries.
 constexpr int kMaxFormEntries = formats::kMaxSeasonEntries;
 
+// The form's frame and the column its prompts start in.
+constexpr int kFrameTop = 9, kFrameLeft = 5, kFrameBottom = 27, kFrameRight = 75;
+constexpr int kPromptCol = 10;
+
 // Refuses the year for two seconds (a key ends the wait sooner).
 void refuseYear(const char* text) {
   pf::Beep();
-  PrintAt(9, 10, text);
+  PrintAt(9, kPromptCol, text);
   pf::KeyWaitFor(2.0);
 }
+
+enum class Answer { Text, Number, Integer };
+
+// Whether a typed line is an answer of that kind: a number for the numeric
+// fields (16 bits for the integers), no comma in a text.
+bool accepted(const std::string& line, Answer kind, double& value) {
+  if (kind == Answer::Text) return line.find(',') == std::string::npos;
+  if (!ParseInputNumber(line, value)) return false;
+  return kind == Answer::Number || (RoundHalfEven(value) >= -32768 && RoundHalfEven(value) <= 32767);
+}
+
+// Blanks over a row from the prompt column to the screen's edge (an answer
+// may have run that far); the form's frame is drawn again afterwards.
+void clearRow(int row) { PrintAt(row, kPromptCol, std::string(pf::kColumns - kPromptCol + 1, ' ')); }
+
+// One answer on its own row. A refused answer shows "Redo from start" on the
+// free row below and the prompt again in its place: the rows of the form
+// keep their fields, and the next prompt is not written over this one.
+std::string askLine(int row, const char* prompt, Answer kind, double& value, bool inFrame) {
+  bool refused = false;
+  for (;;) {
+    Locate(row, kPromptCol);
+    const std::string line = InputLine(prompt);
+    // A long answer may have run over the frame's right side.
+    if (inFrame) DrawBoxPage(kFrameTop, kFrameLeft, kFrameBottom, kFrameRight, 2, 30, 0);
+    if (accepted(line, kind, value)) {
+      if (refused) clearRow(row + 1);
+      return line;
+    }
+    refused = true;
+    clearRow(row);
+    if (inFrame) DrawBoxPage(kFrameTop, kFrameLeft, kFrameBottom, kFrameRight, 2, 30, 0);
+    PrintAt(row + 1, kPromptCol, "Redo from start");
+  }
+}
+
+// A text answer without its leading and trailing blanks, cut or padded to
+// `width` (0: as long as it is).
+std::string trimmedAnswer(const std::string& line, int width) {
+  const std::size_t b = line.find_first_not_of(' ');
+  std::string text = b == std::string::npos ? std::string() : line.substr(b, line.find_last_not_of(' ') - b + 1);
+  if (width > 0) text.resize(static_cast<std::size_t>(width), ' ');
+  return text;
+}
+
+// Characters that would make the season file's name a pattern for the file
+// routines (which take wildcards) rather than one name.
+bool hasWildcard(const std::string& text) { return text.find_first_of("?*") != std::string::npos; }
 
 // Step 2-4: the year as typed, or "" when the user left.
 std::string askYear() {
   for (;;) {
     Cls();
-    Locate(7, 10);
-    std::string year = InputText("Race year  (4 digits + ENTER)", 0);
+    double unused = 0;
+    const std::string year =
+        trimmedAnswer(askLine(7, "Race year  (4 digits + ENTER)", Answer::Text, unused, false), 0);
     if (leadingNumber(year) == 0) return {};
     // The year becomes part of file names: nothing that could point
-    // elsewhere (a folder, a device) is taken.
-    if (!formats::isSafeYearText(year)) {
+    // elsewhere (a folder, a device) or stand for other names is taken.
+    if (!formats::isSafeYearText(year) || hasWildcard(year)) {
       refuseYear("Year cannot be part of a file name!");
       continue;
     }
@@ -48,28 +102,34 @@ std::string askYear() {
 }
 
 std::string askText(int row, const char* prompt, int width) {
-  Locate(row, 10);
-  return InputText(prompt, width, true, true);
+  double unused = 0;
+  return trimmedAnswer(askLine(row, prompt, Answer::Text, unused, true), width);
+}
+
+double askNumber(int row, const char* prompt) {
+  double value = 0;
+  askLine(row, prompt, Answer::Number, value, true);
+  return value;
 }
 
 int askInteger(int row, const char* prompt) {
-  Locate(row, 10);
-  return InputInteger(prompt);
+  double value = 0;
+  askLine(row, prompt, Answer::Integer, value, true);
+  return ToInt16(value);
 }
 
 // Steps 6-7: the form of one entry.
 formats::SeasonEntry askEntry(const std::string& year, int entryNumber) {
   Color(14, 1);
   Cls();
-  DrawBoxPage(9, 5, 27, 75, 2, 30, 0);
-  PrintAt(7, 10, FormatUsing("YEAR: &  ENTRY:##", {year, entryNumber}));
+  DrawBoxPage(kFrameTop, kFrameLeft, kFrameBottom, kFrameRight, 2, 30, 0);
+  PrintAt(7, kPromptCol, FormatUsing("YEAR: &  ENTRY:##", {year, entryNumber}));
   formats::SeasonEntry e;
   e.carNumber = askInteger(11, "       Car number ");
   e.driver = askText(13, "           Driver ", formats::kDriverWidth);
   e.engine = askText(15, "           Engine ", formats::kEngineWidth);
   e.chassis = askText(17, "           Chasis ", formats::kChassisWidth);
-  Locate(19, 10);
-  e.qualSpeed = InputNumber(" Qualifying Speed ");
+  e.qualSpeed = askNumber(19, " Qualifying Speed ");
   e.startPos = askInteger(21, "Starting Position ");
   e.finishPos = askInteger(23, "  Finish Position ");
   return e;
@@ -143,9 +203,12 @@ void createSeason(Kestrimo&) {
     formats::SeasonEntry e;
     do {
       e = askEntry(year, entryNumber);
-      PrintAt(25, 10, "OK? or QUIT? (Y/N/Q)");
-      key = std::toupper(pf::KeyWait() & 0xFF);
-      // N types the same entry again, the earlier values forgotten.
+      PrintAt(25, kPromptCol, "OK? or QUIT? (Y/N/Q)");
+      const int k = pf::KeyWait();
+      key = k > 0 && k < 256 ? std::toupper(k) : k;
+      // N types the same entry again, the earlier values forgotten - on
+      // the last possible entry too: an entry the user did not accept is
+      // never written.
     } while (key == 'N');
     entries.push_back(e);
     if (key == 'Q' || entryNumber == kMaxFormEntries) break;

@@ -77,9 +77,9 @@ TEST_F(SeasonEntryTest, LeavingAtTheYearPromptWritesNothing) {
 TEST_F(SeasonEntryTest, AYearInUseOrUnfitForAFileNameIsAskedAgain) {
   writeFile("race1991", "x");
   // A key ends each two-second wait early.
-  hl::PushText("1991\rx1991/../../x\rx0\r");
+  hl::PushText("1991\rx1991/../../x\rx20??\rx0\r");
   createSeason(k);
-  EXPECT_EQ(hl::Beeps(), 2);
+  EXPECT_EQ(hl::Beeps(), 3);
   EXPECT_EQ(hl::KeysLeft(), 0u);
   EXPECT_EQ(readFile("race1991"), "x");
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder_), {}), 1);
@@ -89,8 +89,16 @@ TEST_F(SeasonEntryTest, AYearInUseOrUnfitForAFileNameIsAskedAgain) {
   const double before = hl::VirtualSeconds();
   EXPECT_THROW(createSeason(k), hl::ScriptExhausted);
   EXPECT_NEAR(hl::VirtualSeconds() - before, 2.0, 0.01);
-  EXPECT_EQ(hl::Beeps(), 3);
+  EXPECT_EQ(hl::Beeps(), 4);
   EXPECT_EQ(hl::TextAt(7, 10, 31), "Race year  (4 digits + ENTER)? ");
+
+  // A comma is refused like a bad number, and the year asked on the same row.
+  hl::PushText("19,90\r");
+  EXPECT_THROW(createSeason(k), hl::ScriptExhausted);
+  EXPECT_EQ(hl::TextAt(7, 10, 32), "Race year  (4 digits + ENTER)?  ");
+  EXPECT_EQ(hl::TextAt(8, 10, 16), "Redo from start ");
+  EXPECT_EQ(hl::Beeps(), 4);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder_), {}), 1);
 }
 
 TEST_F(SeasonEntryTest, TheFormRefusesBadAnswersAndNTypesTheEntryAgain) {
@@ -110,6 +118,25 @@ TEST_F(SeasonEntryTest, TheFormRefusesBadAnswersAndNTypesTheEntryAgain) {
   EXPECT_NE(file.find(" 8 \r\nSecond Try          \r\nOffy      \r\nWatson    \r\n 150.25 \r\n 6 \r\n 7 \r\n"),
             std::string::npos);
 
+  // A refused answer: "Redo from start" on the free row below, the prompt
+  // again on its own row, the frame whole.
+  hl::PushText("1994\r12345678901234567890123456789012345678901234567890\r");
+  EXPECT_THROW(createSeason(k), hl::ScriptExhausted);
+  EXPECT_EQ(hl::TextAt(11, 10, 65), "       Car number ? " + std::string(45, ' '));
+  EXPECT_EQ(hl::TextAt(12, 10, 65), "Redo from start" + std::string(50, ' '));
+  for (int r : {11, 12, 13}) {
+    EXPECT_EQ(hl::CharAt(r, 5), 0xBA) << r;
+    EXPECT_EQ(hl::CharAt(r, 75), 0xBA) << r;
+  }
+  EXPECT_EQ(hl::TextAt(11, 76, 5), "     ");
+  // Once answered, the message goes and the next prompt has its row.
+  hl::PushText("1994\rx\r7\r");
+  EXPECT_THROW(createSeason(k), hl::ScriptExhausted);
+  EXPECT_EQ(hl::TextAt(11, 10, 21), "       Car number ? 7");
+  EXPECT_EQ(hl::TextAt(12, 10, 65), std::string(65, ' '));
+  EXPECT_EQ(hl::TextAt(13, 10, 20), "           Driver ? ");
+  EXPECT_FALSE(exists("RACE1994"));
+
   // The form: frame, heading and prompts where they belong.
   hl::PushText("1993\r" + entry("1", "A Driver Name Longer Than Twenty", "E", "C", "100", "1", "1") + "Q");
   createSeason(k);
@@ -126,14 +153,18 @@ TEST_F(SeasonEntryTest, TheFormRefusesBadAnswersAndNTypesTheEntryAgain) {
 TEST_F(SeasonEntryTest, TheFormEndsAfterEntry52) {
   hl::PushText("1960\r");
   for (int i = 1; i <= 52; ++i)
-    hl::PushText(entry(std::to_string(i), "D" + std::to_string(i), "E", "C", "140", std::to_string(i), "1") + "Y");
+    hl::PushText(entry(std::to_string(i), "D" + std::to_string(i), "E", "C", "140", std::to_string(i), "1") +
+                 (i < 52 ? "Y" : "N"));
+  // N on the last entry still types it again: only what was accepted is written.
+  hl::PushText(entry("52", "Retyped", "E", "C", "141", "52", "1") + "Y");
   createSeason(k);
   EXPECT_EQ(hl::KeysLeft(), 0u);
   formats::SeasonFile season;
   std::string error;
   ASSERT_TRUE(formats::readSeasonFile("RACE1960", season, error)) << error;
   EXPECT_EQ(season.entries.size(), 52u);
-  EXPECT_EQ(season.entries.back().driver.substr(0, 3), "D52");
+  EXPECT_EQ(season.entries.back().driver.substr(0, 7), "Retyped");
+  EXPECT_DOUBLE_EQ(season.entries.back().qualSpeed, 141);
 }
 
 TEST(SeasonEntryRules, LeadingNumberOfTheYearText) {
