@@ -35,3 +35,13 @@ if(TARGET KESTRIMO AND TARGET VANTRO AND TARVEX_TMUX)
   add_test(NAME e2e.season_in_tmux COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/season_test.sh ${CMAKE_BINARY_DIR})
   set_tests_properties(e2e.season_in_tmux PROPERTIES TIMEOUT 300)
 endif()
+
+# The README's pictures can still be made: every scene of tarvex-screenshot
+# reaches the screen it draws (with a font of no glyphs, so that the test
+# needs no font package).
+if(TARGET tarvex-screenshot)
+  set(shotdir ${CMAKE_CURRENT_BINARY_DIR}/screenshot-scenes)
+  add_test(NAME e2e.screenshot_scenes
+           COMMAND bash -c "rm -rf \"$1\" && mkdir -p \"$1\" && : > \"$1/empty.hex\" && TARVEX_SEED=1990 \"$0\" --font \"$1/empty.hex\" --season \"$2\" --out \"$1\" && for s in title race panel menu browser; do test -s \"$1/$s.png\" || { echo missing $s.png; exit 1; }; done"
+                   $<TARGET_FILE:tarvex-screenshot> ${shotdir} ${CMAKE_SOURCE_DIR}/seasons/RACE1990)
+endif()

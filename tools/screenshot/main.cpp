@@ -194,6 +194,10 @@ int main(int argc, char** argv) {
   fs::create_directories(opt.out, ec);
   gOut = fs::absolute(opt.out).string();
   const fs::path season = fs::absolute(opt.season);
+  if (!fs::is_regular_file(season, ec) || season.filename().string().size() <= 4) {
+    std::fprintf(stderr, "tarvex-screenshot: %s is not a season file (RACE + year)\n", opt.season.c_str());
+    return 1;
+  }
   std::string year = season.filename().string().substr(4);
 
   // A fresh play folder with only the season file: the programs find
