@@ -56,10 +56,20 @@ void deleteFile(const Kestrimo& k, const std::string& listed) {
     Cls();
     return;
   }
-  // Failures (the file gone meanwhile, no points data yet) only set the
-  // error state; nothing is shown.
-  KillFile(trimmed(listed));
-  if (k.fileKind == kKindStandings) KillFile(pointsDataFileFor(trimmed(listed)));
+  // A file gone meanwhile, or standings without points data yet, only set
+  // the error state; a file that is still there (read-only) is reported, so
+  // that nobody takes it for deleted.
+  std::vector<std::string> names{trimmed(listed)};
+  if (k.fileKind == kKindStandings) names.push_back(pointsDataFileFor(names[0]));
+  for (const std::string& name : names) {
+    KillFile(name);
+    const int why = ErrorOccurred() ? ErrorCode() : 0;
+    if (why != 0 && FileExists(name)) {
+      PrintAt(4, 4, name + " was not deleted: " + ErrorText(why) + " - press any key to continue.");
+      WaitKey();
+      SetErrorCode(why);
+    }
+  }
 }
 
 }  // namespace
@@ -205,7 +215,7 @@ void printFile(Kestrimo&, const std::string& name) {
     if (!pf::PrinterReady())
       problem = "The printer is not ready, nothing was printed";
     else if (!pf::PrinterSend(printJobFor(lines), false))
-      problem = "The printer did not take the file, nothing was printed";
+      problem = "The printer refused the file, nothing was printed";
   }
   // 5.
   Color(15, 1);

@@ -39,13 +39,15 @@ constexpr const char* kSeasonMask = "RACE????.*";
 // but without a library nobody would.
 constexpr int kMenuLines = 43;
 
-// Why the race program cannot be started, or "" when it can.
+// Why the race program cannot be started, or "" when it can. Short enough
+// for one screen row with the rest of the message: the folder is the one
+// this program was started from.
 std::string raceProgramProblem(const std::string& path) {
   struct stat st {};
-  if (path.empty()) return "the folder of this program is unknown";
-  if (::stat(path.c_str(), &st) != 0) return path + " is missing";
+  if (path.empty()) return "its folder is unknown";
+  if (::stat(path.c_str(), &st) != 0) return "it is missing";
   if (!S_ISREG(st.st_mode) || (st.st_mode & (S_IXUSR | S_IXGRP | S_IXOTH)) == 0)
-    return path + " is not a program";
+    return "it is not a program";
   return {};
 }
 
@@ -87,7 +89,7 @@ void startRace(const std::string& programDir) {
   const std::string path = programDir.empty() ? std::string() : programDir + kRaceProgram;
   const std::string problem = raceProgramProblem(path);
   if (!problem.empty()) {
-    showProblem("The race program cannot be started: " + problem);
+    showProblem(std::string("Cannot start ") + kRaceProgram + ": " + problem);
     return;
   }
   pf::ChainTo(kRaceProgram);

@@ -60,6 +60,14 @@ TEST_F(FileActionsTest, DeletingTheStandingsTakesThePointsDataAlong) {
   choose(11);
   EXPECT_TRUE(exists("RACE1990"));
   EXPECT_EQ(hl::KeysLeft(), 0u);
+
+  // A file that cannot be deleted is not passed off as deleted.
+  ::chmod("RACE1990", 0444);
+  hl::PushKeys({pf::key::Enter, 'Y', 'x'});
+  choose(11);
+  EXPECT_TRUE(exists("RACE1990"));
+  EXPECT_EQ(hl::TextAt(4, 4, 68), "RACE1990 was not deleted: Access denied - press any key to continue.");
+  EXPECT_EQ(hl::KeysLeft(), 0u);
 }
 
 TEST_F(FileActionsTest, TheListingLeavesOutWhatThePickerCannotShow) {

@@ -24,6 +24,7 @@ class MainMenuTest : public MenuTest {
         ASSERT_EQ(hl::AttrAt(r, c), 0x07) << r << "," << c;
       }
   }
+  static std::string padded(const std::string& s) { return (s + std::string(80, ' ')).substr(0, 80); }
   Kestrimo k;
 };
 
@@ -85,10 +86,12 @@ TEST_F(MainMenuTest, EntryOneHandsOverToTheRaceProgramOnlyWhenItIsThere) {
   hl::PushKeys({pf::key::Enter, 'x'});
   EXPECT_TRUE(mainMenuPass(k));
   EXPECT_TRUE(hl::ChainRequests().empty());
-  EXPECT_NE(row(40).find("The race program cannot be started: "), std::string::npos);
-  EXPECT_NE(row(40).find("VANTRO is missing"), std::string::npos);
+  EXPECT_EQ(row(40), padded("Cannot start VANTRO: it is missing - press any key to continue."));
 
   writeFile((folder_ / "bin" / "VANTRO").string(), "#!/bin/sh\n");
+  hl::PushKeys({pf::key::Enter, 'x'});
+  EXPECT_TRUE(mainMenuPass(k));
+  EXPECT_EQ(row(40), padded("Cannot start VANTRO: it is not a program - press any key to continue."));
   ::chmod((folder_ / "bin" / "VANTRO").c_str(), 0755);
   hl::PushKeys({pf::key::Enter});
   EXPECT_THROW(mainMenuPass(k), pf::ChainRequest);
