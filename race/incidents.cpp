@@ -110,11 +110,6 @@ void buildRiskTable(Race& race) {
   for (int k = -1; k <= 16; ++k) risk(race, k) = static_cast<float>(scale * kRiskBase[k + 1]);
 }
 
-int rndInt(int n) {
-  const float product = static_cast<float>(rnd()) * static_cast<float>(n);
-  return static_cast<int>(std::floor(product));
-}
-
 bool hit(Race& race, int k) {
   const float product = static_cast<float>(rnd()) * risk(race, k);
   return std::floor(product) == 5.0f;

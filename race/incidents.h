@@ -21,11 +21,6 @@ void incidentPhase(Race& race);
 // less can never succeed.
 bool hit(Race& race, int k);
 
-// INT(RND * n) with the product in single precision, as the generator's
-// values are single: a few draws just below a whole number round up to it
-// (0.97499996 * 40 is 39, not 38).
-int rndInt(int n);
-
 // The current car's odds indices (heatFactor must be worked out first).
 struct OddsIndices {
   int riskBase = 0;

@@ -27,15 +27,18 @@ int cautionGap(Race& race, int prevSegment, int move) {
   return move;
 }
 
-// |move - 9| ^ 1.3, from a table for the moves a race produces (the same
-// values std::pow gives; the pow call was the costliest step of a move).
-double wearOf(int k) {
+// |move - 9| ^ 1.3 in single precision (a whole number to a single
+// constant), from a table for the moves a race produces; the pow call was
+// the costliest step of a move.
+float wearPower(int k) { return static_cast<float>(std::pow(static_cast<double>(k), static_cast<double>(1.3f))); }
+
+float wearOf(int k) {
   static const auto table = [] {
-    std::array<double, 64> t{};
-    for (std::size_t i = 0; i < t.size(); ++i) t[i] = std::pow(static_cast<double>(i), 1.3);
+    std::array<float, 64> t{};
+    for (std::size_t i = 0; i < t.size(); ++i) t[i] = wearPower(static_cast<int>(i));
     return t;
   }();
-  return k >= 0 && k < static_cast<int>(table.size()) ? table[static_cast<std::size_t>(k)] : std::pow(k, 1.3);
+  return k >= 0 && k < static_cast<int>(table.size()) ? table[static_cast<std::size_t>(k)] : wearPower(k);
 }
 
 }  // namespace
@@ -45,7 +48,7 @@ void moveCar(Race& race, int slot) {
   const auto s = static_cast<std::size_t>(slot);
 
   // 1. Chance of one extra segment.
-  const int extra = intFloor(rnd() * 100) <= c.extraChance[s] ? 1 : 0;
+  const int extra = rndInt(100) <= c.extraChance[s] ? 1 : 0;
 
   // 2. Jostling early in the race, pushing late (fixed lap numbers).
   int jitter = 0;
@@ -58,20 +61,20 @@ void moveCar(Race& race, int slot) {
   if (c.carStamina[s] < 50) t += 2;
   if (race.temperature > 79) t += 1;
   if (race.temperature > 84) t += 2;
-  if (intFloor(rnd() * 10) + 1 < condition * 2 + t) jitter -= 1;
+  if (rndInt(10) + 1 < condition * 2 + t) jitter -= 1;
 
   // 4. Push.
   t = c.carSetup[s] == kSpeed ? 3 : 0;
   if (c.driveStyle[s] == kCharge) t = 2;
-  if (intFloor(rnd() * (condition + 10)) <= t) jitter += 1;
+  if (rndInt(condition + 10) <= t) jitter += 1;
 
   // 5. Hold back.
   t = c.carSetup[s] == kStamina ? 3 : 0;
   if (c.driveStyle[s] == kCoast) t = 2;
-  if (intFloor(rnd() * (10 - condition)) < t) jitter -= 1;
+  if (rndInt(10 - condition) < t) jitter -= 1;
 
   // 6. A poor car loses a segment half the time.
-  if (condition == 5 && intFloor(rnd() * 2) == 1) jitter -= 1;
+  if (condition == 5 && rndInt(2) == 1) jitter -= 1;
 
   // 7. The last caution turn gives every moving car a fresh condition.
   if (race.cautionTurns == 1) rollCondition(race, slot);
@@ -134,11 +137,18 @@ void moveCar(Race& race, int slot) {
   // 13.
   drawCar(race, slot, c.lane[s]);
 
-  // 14. Fuel.
-  c.fuel[s] = c.fuel[s] - move * 0.022 - (c.driveStyle[s] + c.carSetup[s]) * rnd() * 0.001;
+  // 14. Fuel. Both charges are single precision (whole numbers, a draw and
+  // single constants); only the tank itself is double.
+  const float burn = static_cast<float>(move) * 0.022f;
+  const float spill = static_cast<float>(c.driveStyle[s] + c.carSetup[s]) * rndSingle() * 0.001f;
+  c.fuel[s] = c.fuel[s] - burn - spill;
 
-  // 15. Wear.
-  int stamina = ToInt32(c.carStamina[s] - wearOf(std::abs(move - 9)) - rnd() * 2);
+  // 15. Wear, worked out in single precision and then stored: near 3600 a
+  // single keeps only 1/4096 of a segment, so a value just off a half
+  // rounds as that half (to the even neighbour).
+  float worn = static_cast<float>(c.carStamina[s]) - wearOf(std::abs(move - 9));
+  worn = worn - rndSingle() * 2.0f;
+  int stamina = ToInt32(worn);
   if (race.raceYear < 1920) stamina -= move;
   if (c.driveStyle[s] == kCharge || race.temperature > 79) stamina -= 1;
 

@@ -12,13 +12,14 @@ void simulateQualifying(Race& race) {
   const int n = race.entryCount;
   for (int i = 1; i <= n; ++i) {
     const auto s = static_cast<std::size_t>(i);
-    const double a = rnd() * 6;
-    const double b = rnd() * 6;
+    // The random terms are single precision, as the draws are.
+    const float a = rndSingle() * 6.0f;
+    const float b = rndSingle() * 6.0f;
     double key = a + (-b);
     if (rnd() < 0.67) {
       key += 500;  // first-day qualifier: ahead of every later one
     } else {
-      const double d = -(rnd() * 6);
+      const float d = -(rndSingle() * 6.0f);
       if (rnd() < 0.5) key += d;
     }
     c.qualKey[s] = key + c.qualSpeed[s];
@@ -75,8 +76,8 @@ void drawWeather(Race& race) {
     if (rnd() < 0.1) chance += 10;
   }
   race.rainChance = static_cast<i16>(chance);
-  const int a = intFloor(rnd() * 18);
-  const int b = intFloor(rnd() * 19);
+  const int a = rndInt(18);
+  const int b = rndInt(19);
   race.temperature = static_cast<i16>(a + 55 + b);
 }
 

@@ -51,9 +51,10 @@ void lapsLed(Race& race) {
 void turnPause(Race& race) {
   if (race.batchMode) return;
   if (race.turnDelay == 72) {
-    // Digit 9: wait for a key, at most two minutes. The key stays queued so
-    // the key step of this turn still sees it.
-    if (!pf::KeyAvailable()) pf::KeyWaitFor(120.0);
+    // Digit 9: wait for a key, at most two minutes. The keyboard is read
+    // once a turn, at the key step: the key that ends the wait is kept for
+    // it, so P, D and Esc work with this delay too.
+    race.heldKey = pf::KeyWaitFor(120.0);
   } else {
     DelayTicks(race.turnDelay);
   }
@@ -69,7 +70,8 @@ void whiteFlag(Race& race) {
 
 void readKeys(Race& race) {
   if (race.batchMode) return;
-  const int key = pf::KeyPoll();
+  const int key = race.heldKey != 0 ? race.heldKey : pf::KeyPoll();
+  race.heldKey = 0;
   if (key > 0 && key < 256) {
     const int upper = std::toupper(key);
     if (upper == 'P' && race.playerControl == kManual) {

@@ -152,6 +152,10 @@ struct Race {
   std::vector<std::vector<i16>> leaderChart;
   i16 chartBlock = 0;
 
+  // ---- the key that ended the long pause of turn delay digit 9; the key
+  // step of the same turn reads it (0 = none)
+  int heldKey = 0;
+
   // ---- movement (the current move carries over from car to car)
   i16 move = 0;
 

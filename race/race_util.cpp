@@ -1,6 +1,7 @@
 #include "race/race_util.h"
 
 #include <cctype>
+#include <cmath>
 #include <cstdlib>
 #include <deque>
 
@@ -26,6 +27,11 @@ double rnd() {
   draws.pop_front();
   --scriptedLeft;
   return v;
+}
+
+int rndInt(int n) {
+  const float product = rndSingle() * static_cast<float>(n);
+  return static_cast<int>(std::floor(product));
 }
 
 void scriptRandomDraws(const std::vector<double>& draws) {

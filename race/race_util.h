@@ -19,6 +19,18 @@ namespace vantro {
 // A fresh draw of the program's generator (the toolkit's Rnd) in [0, 1).
 double rnd();
 
+// The same draw as the single-precision value the generator makes. Work out
+// every expression with a draw in it in single precision from this, as the
+// program's arithmetic does: the product of a draw and a whole number is
+// single, and so are the constants beside it. (A draw compared with a
+// constant, RND < 0.1, comes out the same in either precision.)
+inline float rndSingle() { return static_cast<float>(rnd()); }
+
+// INT(RND * n) with the product in single precision: a few draws just below
+// a whole number round up to it (0.97499996 * 40 is 39, not 38). Always
+// 0..n-1 for n >= 1; 0 for n = 0.
+int rndInt(int n);
+
 // Tests: the next draws come from this list (in order) before the generator
 // is used again. Per thread, like the generator.
 void scriptRandomDraws(const std::vector<double>& draws);

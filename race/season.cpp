@@ -92,8 +92,8 @@ bool loadSeasonFile(Race& race, bool simulated, std::string& error) {
     // Simulated qualifying reshuffles the classes a little (-10..10).
     int luck = 0;
     if (simulated) {
-      const int a = intFloor(rnd() * 11);
-      const int b = intFloor(rnd() * 11);
+      const int a = rndInt(11);
+      const int b = rndInt(11);
       luck = a - b;
     }
     const int driverClass = (c.histFinish[s] + luck) / 11;
@@ -176,7 +176,8 @@ void sortByPoints(Race& race) {
 void rollCondition(Race& race, int slot) {
   const auto s = static_cast<std::size_t>(slot);
   const int finish = race.cars.histFinish[s];
-  const int v = intFloor(rnd() * finish) + 1 + intFloor(rnd() * 6);
+  const int first = rndInt(finish);
+  const int v = first + 1 + rndInt(6);
   int condition = 4;
   if (v <= 2) {
     condition = 1;

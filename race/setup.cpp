@@ -121,9 +121,10 @@ void ceremony(Race& race) {
   for (int row = 27; row >= 1; --row) {
     for (int k = 0; k < 10; ++k) {
       DelayTicks(0);
-      const int fg = intFloor(rnd() * 6) + 1;
-      const int bg = intFloor(rnd() * 7) + 7;
-      const int col = ToInt32(40 - rnd() * (27 - row));
+      const int fg = rndInt(6) + 1;
+      const int bg = rndInt(7) + 7;
+      const float spread = rndSingle() * static_cast<float>(27 - row);
+      const int col = ToInt32(40.0f - spread);
       printAt(race, row, col, std::string(1, static_cast<char>(233)), fg, bg);
     }
   }

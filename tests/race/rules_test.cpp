@@ -4,6 +4,8 @@
 
 #include <vector>
 
+#include "platform/headless.h"
+#include "platform/platform.h"
 #include "race/movement.h"
 #include "race/qualifying.h"
 #include "race/race_loop.h"
@@ -91,6 +93,67 @@ Race speedField(int raceYear) {
   computeAverageSpeed(race);
   computeRaceSpeeds(race);
   return race;
+}
+
+// The largest draw k / 2^24 whose exact product with n stays below m; in
+// single precision that product rounds up to m for the (m, n) used here.
+double justBelow(int m, int n) {
+  const long long k = (static_cast<long long>(m) * 16777216 - 1) / n;
+  return static_cast<double>(k) / 16777216.0;
+}
+
+// Draws are single precision and so is the arithmetic on them: a draw just
+// below a whole number, times n, lands on that number. Each case runs the
+// real rule with such a draw and checks the outcome it gives in single
+// precision (the double product would give the other one).
+TEST(Rules, DrawsScaleInSinglePrecision) {
+  ScriptGuard guard;
+  {
+    // INT(RND * 100) = 79 is above extraChance 78: no extra segment.
+    Race race = racingField(2);
+    race.cars.extraChance[2] = 78;
+    ASSERT_LT(justBelow(79, 100) * 100, 79.0);
+    std::vector<double> draws(20, 0.5);
+    draws[0] = justBelow(79, 100);
+    scriptRandomDraws(draws);
+    moveCar(race, 2);
+    EXPECT_EQ(race.cars.lastMove[2], 15);
+  }
+  {
+    // rollCondition: INT(RND * 6) = 5 gives v = 6, condition 3 (not 2).
+    Race race = racingField(1);
+    race.cars.histFinish[1] = 10;
+    scriptRandomDraws({0.0, justBelow(5, 6)});
+    rollCondition(race, 1);
+    EXPECT_EQ(race.cars.carCondition[1], 3);
+  }
+  {
+    // Temperature: INT(RND * 18) = 17, then INT(0 * 19) = 0.
+    Race race = racingField(1);
+    std::vector<double> draws(8, 0.5);  // no rain chance
+    draws.push_back(justBelow(17, 18));
+    draws.push_back(0.0);
+    scriptRandomDraws(draws);
+    drawWeather(race);
+    EXPECT_EQ(race.rainChance, 0);
+    EXPECT_EQ(race.temperature, 72);
+  }
+  {
+    // Wear: 3599 - 0 - (0.5 - 2^-23) is 3598.5 in single precision, which
+    // is stored as its even neighbour 3598 (the exact value gives 3599).
+    Race race = racingField(2);
+    race.cars.baseSpeed[2] = 9;  // a move of 9 wears nothing by itself
+    race.cars.carStamina[2] = 3599;
+    scriptRandomDraws({0.5, 0.5, 0.5, 0.5, 0.5, (4194304.0 - 1) / 16777216.0});
+    moveCar(race, 2);
+    ASSERT_EQ(race.cars.lastMove[2], 9);
+    EXPECT_EQ(race.cars.carStamina[2], 3598);
+  }
+  // rndInt never reaches n, even for the last draw below 1.
+  for (int n : {2, 6, 11, 18, 100, 131, 3600}) {
+    scriptRandomDraws({16777215.0 / 16777216.0});
+    EXPECT_EQ(rndInt(n), n - 1) << n;
+  }
 }
 
 TEST(Rules, RaceSpeeds) {
@@ -356,6 +419,40 @@ TEST(Rules, LeaderGap) {
   EXPECT_EQ(leaderGapSeconds(race), 0.0);
   race.cars.distance[2] = -2;
   EXPECT_EQ(leaderGapSeconds(race), 0.0);
+}
+
+// Turn delay digit 9 waits up to two minutes for a key; the key that ends
+// the wait is the one the key step of the turn acts on.
+TEST(Rules, DigitNinePauseKeepsItsKeyForTheKeyStep) {
+  for (const bool keyPressed : {true, false}) {
+    pf::headless::Start();
+    pf::SetScreenRows(43);
+    Randomize(11);
+    Race race = racingField(3);
+    race.batchMode = false;
+    race.turnDelay = 72;
+    race.turnDelayDigit = 9;
+    race.playerControl = kManual;
+    race.playerCar = race.cars.carNumber[2];
+    if (keyPressed) pf::headless::PushKey('p');
+    const std::uint32_t before = pf::Ticks();
+    raceTurn(race);
+    const double seconds = (pf::Ticks() - before) / pf::kTicksPerSecond;
+    int called = 0;
+    for (int slot = 1; slot <= 3; ++slot) {
+      if (race.cars.carNumber[static_cast<std::size_t>(slot)] == race.playerCar) {
+        called = race.cars.pitRequest[static_cast<std::size_t>(slot)];
+      }
+    }
+    if (keyPressed) {
+      EXPECT_LT(seconds, 60.0);
+      EXPECT_EQ(race.pitCalled, 1);
+      EXPECT_GT(called, 0);
+    } else {
+      EXPECT_GE(seconds, 119.0);
+      EXPECT_EQ(race.pitCalled, 0);
+    }
+  }
 }
 
 }  // namespace
