@@ -92,6 +92,18 @@ void ExpectBlankField(const Screen& s, const Field& f, const std::string& what) 
   }
 }
 
+// Checks that the field, at its longest, stands apart from the captions
+// around it: a blank cell on either side, or the screen's edge or the
+// frame of the last column.
+void ExpectSeparatedField(const Screen& s, const Field& f, const std::string& what) {
+  for (int c : {f.col - 1, f.col + f.width}) {
+    auto cell = s.At(f.row, c);
+    if (!cell.has_value() || c == 80) continue;
+    EXPECT_EQ(*cell & 0xFF, ' ') << what << ": row " << f.row << " column " << c
+                                 << " beside the field is not blank";
+  }
+}
+
 TEST(ScreenGeometry, TheLibraryHoldsTheSevenScreens) {
   for (const char* name : {"TITLE", "MMENU", "TRACKNEW", "STRATEGY", "STRAT2", "PITSTOP", "DRST"}) {
     ASSERT_TRUE(Library().count(name)) << name;
@@ -132,7 +144,12 @@ TEST(ScreenGeometry, RaceScreenFieldsLandOnBlankCells) {
       {"fuel", {42, 21, 4, 6}},          {"report", {42, 45, 35, 6}}};
   for (int p = 1; p <= 10; ++p) fields.push_back({"running order", {14 + p, 19, 27, 7}});
   for (int row = 18; row <= 24; ++row) fields.push_back({"out of race", {row, 48, 18, 1}});
-  for (const auto& [what, f] : fields) ExpectBlankField(t, f, what);
+  for (const auto& [what, f] : fields) {
+    ExpectBlankField(t, f, what);
+    // The driver panel's values sit between captions ("Style: Charge  Tune:"),
+    // the header's beside their units ("72°") and the box's inside its frame.
+    if (f.row >= 38) ExpectSeparatedField(t, f, what);
+  }
 
   // The pit boxes of a 33-car field lie on the pit-road band.
   for (int p = 1; p <= 33; ++p) {
