@@ -98,6 +98,11 @@ Date Today();
 std::uint32_t SeedSource();
 
 // -------------------------------------------------------------- speaker
+// Tones and tunes sound as the PC speaker's square wave on the system's
+// audio device when one can be opened (ALSA), and are silent otherwise or
+// with TARVEX_SOUND=off; they take the same time either way. Sounds play
+// one after the other: a tone asked for while a background tune still
+// plays waits for it.
 void Beep();                              // the terminal bell
 void Tone(double frequencyHz, double ticks);  // sounds and waits for its duration
 // Music macro string (MF/MB, T, O, L, notes ...; see platform/music.h). Waits

@@ -56,9 +56,10 @@ void pruneStale(Audio& a, std::int64_t now) {
     a.events.pop_front();
 }
 
-void finish(Audio& a, SoundStatus status) {
+// The thread's last word: `failure` unless it was simply told to stop.
+void finish(Audio& a, SoundStatus failure) {
   std::lock_guard<std::mutex> g(a.m);
-  if (status != SoundStatus::Ready) a.status = status;
+  if (!a.stop) a.status = failure;
   a.events.clear();
   a.finished = true;
   a.cv.notify_all();
@@ -236,12 +237,7 @@ void audioThread(std::shared_ptr<Audio> ap) {
   }
   playLoop(a, lib, pcm, static_cast<std::int64_t>(bufferFrames), static_cast<std::int64_t>(periodFrames));
   lib.close(pcm);
-  bool stopped;
-  {
-    std::lock_guard<std::mutex> g(a.m);
-    stopped = a.stop;
-  }
-  finish(a, stopped ? SoundStatus::Ready : SoundStatus::NoDevice);
+  finish(a, SoundStatus::NoDevice);
 }
 
 // The thread takes no signals: the terminal's handlers run on the main thread.

@@ -1,0 +1,57 @@
+#!/usr/bin/env bash
+# The race program with sound on a machine without an audio device (and
+# with TARVEX_SOUND=off): the Indianapolis ceremony's tune takes its time,
+# nothing reaches the screen or standard error, the race goes on and the
+# race runs on, and SIGTERM still leaves the terminal as it was.
+# Usage: sound_programs_test.sh BUILD_DIR on|off
+set -euo pipefail
+build=$(cd "$1" && pwd)
+mode=$2
+E2E_NAME="sound-$mode"
+. "$(dirname "$0")/../e2e/tmux_lib.sh"
+command -v tmux >/dev/null || { echo "tmux is not installed: skipped"; exit 0; }
+[ -x "$build/VANTRO" ] || { echo "VANTRO not built"; exit 1; }
+if [ "$mode" = on ] && [ -e /dev/snd ]; then
+  # This one is about machines without sound; here it would play aloud.
+  echo "this machine has sound devices: skipped"
+  exit 0
+fi
+sound=on
+[ "$mode" = off ] && sound=off
+
+work=$(mktemp -d /tmp/tarvex-sound.XXXXXX)
+trap 'e2e_cleanup; rm -rf "$work"' EXIT
+cp "$(dirname "$0")/../../seasons/RACE1990" "$work/"
+cd "$work"
+
+e2e_start 80 43 "sleep 0.3; $build/VANTRO 2>'$work/err.txt' & echo \$! > '$work/pid'; wait \$!; echo \$? > '$work/rc'" \
+  TARVEX_SEED=1990 TARVEX_SOUND=$sound
+tm pipe-pane -o -t t "cat > '$work/out.bin'"
+wait_for "Enter Race year >>>"
+type_text 1990
+keys Enter
+for _ in 1 2 3 4; do            # Indianapolis, 500 miles, the full field, historical
+  sleep 0.3
+  keys Enter
+done
+wait_for "Welcome Race Fans!"
+start=$(date +%s%N)
+keys Space
+wait_for "Gentlemen, start your engines!" 30
+took=$(( ($(date +%s%N) - start) / 1000000 ))
+# The tune lasts 6.25 s; the balloons and the pause after them add more.
+[ "$took" -ge 7000 ] || fail "the ceremony took only ${took} ms: the tune did not take its time"
+[ "$took" -le 20000 ] || fail "the ceremony took ${took} ms"
+expect_screen "Indianapolis"
+wait_for "The 500 mile race at Indianapolis is under way!"
+
+wait_for " leads " 30             # turns go by
+
+kill -TERM "$(cat "$work/pid")"
+wait_file "$work/rc"
+[ "$(cat "$work/rc")" = 143 ] || fail "VANTRO ended with status $(cat "$work/rc") on SIGTERM"
+[ "$(tm display-message -p -t t '#{alternate_on}')" = 0 ] || fail "the alternate screen is still on"
+[ "$(tm display-message -p -t t '#{cursor_flag}')" = 1 ] || fail "the cursor is still hidden"
+[ -s "$work/err.txt" ] && { cat "$work/err.txt"; fail "standard error was written to"; }
+if LC_ALL=C grep -qa "ALSA" "$work/out.bin"; then fail "ALSA wrote to the terminal"; fi
+echo "sound $mode: the ceremony took ${took} ms; the programs ran normally"
