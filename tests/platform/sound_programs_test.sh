@@ -2,7 +2,8 @@
 # The race program with sound on a machine without an audio device (and
 # with TARVEX_SOUND=off): the Indianapolis ceremony's tune takes its time,
 # nothing reaches the screen or standard error, the race goes on and the
-# race runs on, and SIGTERM still leaves the terminal as it was.
+# race runs on, and the hand-over to the season manager and its exit leave
+# the terminal as it was.
 # Usage: sound_programs_test.sh BUILD_DIR on|off
 set -euo pipefail
 build=$(cd "$1" && pwd)
@@ -10,7 +11,7 @@ mode=$2
 E2E_NAME="sound-$mode"
 . "$(dirname "$0")/../e2e/tmux_lib.sh"
 command -v tmux >/dev/null || { echo "tmux is not installed: skipped"; exit 0; }
-[ -x "$build/VANTRO" ] || { echo "VANTRO not built"; exit 1; }
+[ -x "$build/KESTRIMO" ] && [ -x "$build/VANTRO" ] || { echo "KESTRIMO or VANTRO not built"; exit 1; }
 if [ "$mode" = on ] && [ -e /dev/snd ]; then
   # This one is about machines without sound; here it would play aloud.
   echo "this machine has sound devices: skipped"
@@ -24,7 +25,7 @@ trap 'e2e_cleanup; rm -rf "$work"' EXIT
 cp "$(dirname "$0")/../../seasons/RACE1990" "$work/"
 cd "$work"
 
-e2e_start 80 43 "sleep 0.3; $build/VANTRO 2>'$work/err.txt' & echo \$! > '$work/pid'; wait \$!; echo \$? > '$work/rc'" \
+e2e_start 80 43 "sleep 0.3; $build/VANTRO 2>'$work/err.txt'; echo \$? > '$work/rc'" \
   TARVEX_SEED=1990 TARVEX_SOUND=$sound
 tm pipe-pane -o -t t "cat > '$work/out.bin'"
 wait_for "Enter Race year >>>"
@@ -34,6 +35,15 @@ for _ in 1 2 3 4; do            # Indianapolis, 500 miles, the full field, histo
   sleep 0.3
   keys Enter
 done
+wait_for "Print to [P]rinter [F]ile or [C]ancel"    # the race status panel before the start
+keys c
+wait_for "Enter POS# of Driver:?"
+type_text 1
+keys Enter
+wait_for "(M)anual or (C)omputer control:"
+keys c
+wait_for "Your Driver:"
+keys Escape
 wait_for "Welcome Race Fans!"
 start=$(date +%s%N)
 keys Space
@@ -47,9 +57,20 @@ wait_for "The 500 mile race at Indianapolis is under way!"
 
 wait_for " leads " 30             # turns go by
 
-kill -TERM "$(cat "$work/pid")"
+# The race status panel (the race reads one key a turn and empties the
+# queue after it, so Esc until the panel shows), then quit to the season
+# manager and leave it.
+for _ in $(seq 1 30); do
+  keys Escape
+  sleep 0.5
+  screen | grep -qF "Your Driver:" && break
+done
+wait_for "Your Driver:"
+keys q
+wait_for "Return to DOS" 30
+keys Escape
 wait_file "$work/rc"
-[ "$(cat "$work/rc")" = 143 ] || fail "VANTRO ended with status $(cat "$work/rc") on SIGTERM"
+[ "$(cat "$work/rc")" = 0 ] || fail "the programs ended with status $(cat "$work/rc")"
 [ "$(tm display-message -p -t t '#{alternate_on}')" = 0 ] || fail "the alternate screen is still on"
 [ "$(tm display-message -p -t t '#{cursor_flag}')" = 1 ] || fail "the cursor is still hidden"
 [ -s "$work/err.txt" ] && { cat "$work/err.txt"; fail "standard error was written to"; }
