@@ -8,13 +8,46 @@
 //
 // The state is per thread (one stream per race when a batch tool runs races
 // in threads); a thread that never seeds starts as Randomize(0).
+//
+// A race draws some twenty values per car and turn, so the draw itself is
+// inline: one multiply-add and a rotate on a constant-initialised
+// thread-local, with no call and no "seeded yet?" test.
 #pragma once
 
 #include <cstdint>
 
-float Rnd();
-void Randomize(std::uint32_t seed);
+namespace random_internal {
+
+inline constexpr std::uint64_t kMultiplier = 6364136223846793005ULL;
+inline constexpr std::uint64_t kIncrement = 1442695040888963407ULL;
+
+constexpr std::uint64_t Advance(std::uint64_t state) { return state * kMultiplier + kIncrement; }
+
+// XSH RR output of the state before a step.
+constexpr std::uint32_t Output(std::uint64_t old) {
+  const auto xorshifted = static_cast<std::uint32_t>(((old >> 18u) ^ old) >> 27u);
+  const auto rot = static_cast<std::uint32_t>(old >> 59u);
+  return (xorshifted >> rot) | (xorshifted << ((32u - rot) & 31u));
+}
+
+// The state Randomize(seed) leaves.
+constexpr std::uint64_t SeededState(std::uint32_t seed) { return Advance(Advance(0) + seed); }
+
+// Starts where Randomize(0) would leave it.
+inline thread_local std::uint64_t state = SeededState(0);
+
+}  // namespace random_internal
+
+inline void Randomize(std::uint32_t seed) { random_internal::state = random_internal::SeededState(seed); }
+
 // Seeds from the platform's seed source (the clock, or TARVEX_SEED).
 void RandomizeFromTimer();
+
 // The raw 32-bit output (for tests and tools).
-std::uint32_t RandomBits();
+inline std::uint32_t RandomBits() {
+  const std::uint64_t old = random_internal::state;
+  random_internal::state = random_internal::Advance(old);
+  return random_internal::Output(old);
+}
+
+inline float Rnd() { return static_cast<float>(RandomBits() >> 8) * (1.0f / 16777216.0f); }

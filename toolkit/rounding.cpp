@@ -3,14 +3,7 @@
 #include <cmath>
 #include <limits>
 
-double RoundHalfEven(double value) {
-  if (!std::isfinite(value)) return value;
-  double lower = std::floor(value);
-  double diff = value - lower;
-  if (diff < 0.5) return lower;
-  if (diff > 0.5) return lower + 1.0;
-  return std::fmod(lower, 2.0) == 0.0 ? lower : lower + 1.0;
-}
+namespace rounding_internal {
 
 namespace {
 template <class T>
@@ -26,11 +19,8 @@ T StoreTo(double value) {
 }
 }  // namespace
 
-std::int16_t ToInt16(double value) { return StoreTo<std::int16_t>(value); }
-std::int32_t ToInt32(double value) { return StoreTo<std::int32_t>(value); }
-std::int64_t ToInt64(double value) { return StoreTo<std::int64_t>(value); }
+std::int16_t StoreWide16(double value) { return StoreTo<std::int16_t>(value); }
+std::int32_t StoreWide32(double value) { return StoreTo<std::int32_t>(value); }
+std::int64_t StoreWide64(double value) { return StoreTo<std::int64_t>(value); }
 
-double Int(double value) { return std::floor(value); }
-
-std::int64_t IntDiv(double a, double b) { return IntDiv(ToInt64(a), ToInt64(b)); }
-std::int64_t Mod(double a, double b) { return Mod(ToInt64(a), ToInt64(b)); }
+}  // namespace rounding_internal

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
+#include <vector>
+#include <random>
 #include <set>
 #include <thread>
 
@@ -86,6 +89,61 @@ TEST(RoundingTest, StoreIntFloorDivMod) {
   // A 16-bit product does not overflow.
   std::int16_t a = 30000, b = 30000;
   EXPECT_EQ(IntDiv(a * b, 1000), 900000);
+}
+
+// The store rule written the plain way (floor, then the half to even), for
+// checking the inline fast paths value by value, the sign of zero included.
+double referenceRound(double value) {
+  if (!std::isfinite(value)) return value;
+  const double lower = std::floor(value);
+  const double diff = value - lower;
+  if (diff < 0.5) return lower;
+  if (diff > 0.5) return lower + 1.0;
+  return std::fmod(lower, 2.0) == 0.0 ? lower : lower + 1.0;
+}
+template <class T>
+T referenceStore(double value) {
+  if (std::isnan(value)) return 0;
+  const double r = referenceRound(value);
+  if (r < static_cast<double>(std::numeric_limits<T>::min())) return std::numeric_limits<T>::min();
+  if (r >= -static_cast<double>(std::numeric_limits<T>::min())) return std::numeric_limits<T>::max();
+  return static_cast<T>(r);
+}
+
+TEST(RoundingTest, StoreAgreesWithFloorRuleNearHalvesAndRangeEnds) {
+  std::vector<double> values = {0.0, -0.0, NAN, INFINITY, -INFINITY, 1e-300, -1e-300,
+                                0.49999999999999994, -0.49999999999999994, 4503599627370495.5,
+                                -4503599627370495.5, 4503599627370496.0, 9007199254740993.0};
+  const double anchors[] = {0.5, 1.5, 2.5, 3.5, 100.5, 32766.5, 32767.5, 32768.5, 2147483646.5,
+                            2147483647.5, 2147483648.5, 4611686018427387904.0, 9223372036854775808.0, 1e19};
+  for (double a : anchors) {
+    for (double sign : {1.0, -1.0}) {
+      double v = sign * a;
+      values.push_back(v);
+      values.push_back(std::nextafter(v, INFINITY));
+      values.push_back(std::nextafter(v, -INFINITY));
+      values.push_back(v - 0.5 * sign);
+      values.push_back(v + 0.5 * sign);
+    }
+  }
+  std::mt19937_64 gen(42);
+  std::uniform_real_distribution<double> unit(-1.0, 1.0);
+  for (int i = 0; i < 20000; ++i) values.push_back(unit(gen) * std::ldexp(1.0, i % 70));
+  for (int i = -2000; i <= 2000; ++i) values.push_back(i * 0.25);
+
+  for (double v : values) {
+    const double r = RoundHalfEven(v);
+    const double want = referenceRound(v);
+    if (std::isnan(want)) {
+      EXPECT_TRUE(std::isnan(r)) << v;
+    } else {
+      EXPECT_EQ(r, want) << v;
+      EXPECT_EQ(std::signbit(r), std::signbit(want)) << v;
+    }
+    EXPECT_EQ(ToInt16(v), referenceStore<std::int16_t>(v)) << v;
+    EXPECT_EQ(ToInt32(v), referenceStore<std::int32_t>(v)) << v;
+    EXPECT_EQ(ToInt64(v), referenceStore<std::int64_t>(v)) << v;
+  }
 }
 
 }  // namespace
