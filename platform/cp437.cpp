@@ -1,5 +1,8 @@
 #include "platform/cp437.h"
 
+#include <cctype>
+#include <cstdlib>
+
 #include <algorithm>
 #include <array>
 #include <utility>
@@ -127,6 +130,39 @@ std::string Utf8ToCp437(std::string_view s, char unknown) {
     out += code < 0 ? unknown : static_cast<char>(code);
   }
   return out;
+}
+
+namespace {
+
+// Look-alikes: the control-code glyphs, then codes 128 to 255 (32 a line:
+// accented letters; letters, shades, box drawing; box drawing, blocks;
+// Greek, maths and symbols).
+constexpr char kAsciiLow[33] = " oovo**.#o#mfdd*><|!PS_|^v><L-^v";
+constexpr char kAsciiHigh[129] =
+    "CueaaaaceeeiiiAAEaAooouuyOUcLYPf"
+    "aiounNao?--24!<>:%#|++++++|+++++"
+    "++++-++++++++=+++++++++++++#_[]-"
+    "aBGpSsutFOOd8fen=+><()/~o..vn2# ";
+
+}  // namespace
+
+char Cp437ToAscii(std::uint8_t code) {
+  if (code < 32) return kAsciiLow[code];
+  if (code < 127) return static_cast<char>(code);
+  if (code == 127) return '^';
+  return kAsciiHigh[code - 128];
+}
+
+bool LocaleIsUtf8() {
+  const char* vars[] = {"LC_ALL", "LC_CTYPE", "LANG"};
+  for (const char* v : vars) {
+    const char* value = std::getenv(v);
+    if (value == nullptr || *value == '\0') continue;
+    std::string s(value);
+    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s.find("utf-8") != std::string::npos || s.find("utf8") != std::string::npos;
+  }
+  return false;  // no locale set at all is the C locale
 }
 
 }  // namespace pf

@@ -21,6 +21,15 @@ int Cp437FromCodePoint(char32_t cp);
 // Appends the UTF-8 encoding of a code point.
 void AppendUtf8(std::string& out, char32_t cp);
 
+// A printable ASCII look-alike (32 to 126) for a PC character code, for
+// terminals whose locale cannot show UTF-8: box lines become - | + =,
+// blocks # and shades : % #, accented letters their plain letter.
+char Cp437ToAscii(std::uint8_t code);
+
+// True when the C library's character type locale (from LC_ALL, LC_CTYPE or
+// LANG) is UTF-8, i.e. when the terminal can be sent UTF-8 glyphs.
+bool LocaleIsUtf8();
+
 // A whole PC-coded string as UTF-8.
 std::string Cp437StringToUtf8(std::string_view pcText);
 

@@ -17,6 +17,7 @@
 #include <string>
 
 #include "platform/console.h"
+#include "platform/cp437.h"
 #include "platform/key_decoder.h"
 #include "platform/sound_alsa.h"
 
@@ -449,6 +450,14 @@ bool startTerminal(std::string& why) {
   gBackend = Backend::Terminal;
   t.started = true;
   t.writer.tier = DetectColorTier();
+  t.writer.asciiOnly = !LocaleIsUtf8();
+  if (t.writer.asciiOnly) {
+    // Held back with the rest of standard error: the user reads it on leaving.
+    std::fprintf(stderr,
+                 "%s: the locale is not UTF-8, so lines and blocks were drawn in ASCII.\n"
+                 "  For the real characters use a UTF-8 locale, e.g.  LANG=C.UTF-8 %s\n",
+                 programName(), programName());
+  }
   setUpTerminal();
   return true;
 }

@@ -43,10 +43,19 @@ void moveTo(TerminalWriter& w, std::string& out, int row, int col) {
   w.curCol = col;
 }
 
+// Bytes the terminal is sent for one cell's character.
+std::size_t glyphSize(const TerminalWriter& w, CellWord cell) {
+  return w.asciiOnly ? 1 : Cp437ToUtf8(CellChar(cell)).size();
+}
+
 void putCell(TerminalWriter& w, std::string& out, int row, int col, CellWord cell) {
   AppendSgrChange(out, w.curAttr, CellAttr(cell), w.tier);
   w.curAttr = CellAttr(cell);
-  out += Cp437ToUtf8(CellChar(cell));
+  if (w.asciiOnly) {
+    out += Cp437ToAscii(CellChar(cell));
+  } else {
+    out += Cp437ToUtf8(CellChar(cell));
+  }
   w.shown[(row - 1) * kColumns + (col - 1)] = cell;
   // After the last column the terminal's cursor position is not to be trusted
   // (autowrap is off, but terminals differ in what they do there).
@@ -63,7 +72,7 @@ void writeAt(TerminalWriter& w, std::string& out, const CellWord* video, int row
     for (int c = w.curCol; c < col; ++c) {
       CellWord g = video[(row - 1) * kColumns + (c - 1)];
       if (CellAttr(g) != w.curAttr) { sameAttr = false; break; }
-      gapCost += static_cast<int>(Cp437ToUtf8(CellChar(g)).size());
+      gapCost += static_cast<int>(glyphSize(w, g));
     }
     int n = col - w.curCol;
     int moveCost = 3 + (n == 1 ? 0 : 1);

@@ -29,6 +29,7 @@ struct TerminalWriter {
   int cursorVisibleSent = -1;  // -1 unknown, 0 hidden, 1 shown
   int cursorShapeSent = -1;    // DECSCUSR value last sent; -1 unknown
   ColorTier tier = ColorTier::k16;
+  bool asciiOnly = false;      // the locale cannot show UTF-8: send look-alikes
 };
 
 struct FrameInput {

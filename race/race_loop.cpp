@@ -183,8 +183,17 @@ bool raceTurn(Race& race) {
   }
   // 19.
   readKeys(race);
-  // 20.
-  return c.lapsDone[1] == race.raceLaps || race.rainState == 2;
+  // 20. "At least" rather than "equals": a car fast enough to cross the line
+  // twice in one turn (a season file may give any speed) would otherwise race
+  // on for ever. A field with no car left running is over too.
+  return c.lapsDone[1] >= race.raceLaps || race.rainState == 2 || noCarRunning(race);
+}
+
+bool noCarRunning(const Race& race) {
+  for (int slot = 1; slot <= race.fieldSize; ++slot) {
+    if (race.cars.outOfRace[at(slot)] != 1) return false;
+  }
+  return true;
 }
 
 void settleFinish(Race& race) {

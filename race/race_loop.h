@@ -10,6 +10,9 @@ namespace vantro {
 bool raceTurn(Race& race);
 // Final laps, positions and statuses; sets raceOver and winnerName. No screen.
 void settleFinish(Race& race);
+
+// True when every starter is out of the race: nobody is left to finish.
+bool noCarRunning(const Race& race);
 void recordTenLapChart(Race& race);
 // The checkered flag: the winner's message and settleFinish.
 void announceWinner(Race& race);

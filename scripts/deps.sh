@@ -2,7 +2,7 @@
 # Installs the Debian packages the build and the tests need, when missing.
 # Only root can install; anyone else is told what to install.
 set -euo pipefail
-pkgs=(g++ cmake make libgtest-dev libgmock-dev libbenchmark-dev tmux locales)
+pkgs=(g++ cmake make libgtest-dev libgmock-dev libbenchmark-dev libasound2-dev tmux locales)
 [ "${TARVEX_WITH_CLANG:-0}" = 1 ] && pkgs+=(clang libclang-rt-14-dev)
 missing=()
 for p in "${pkgs[@]}"; do

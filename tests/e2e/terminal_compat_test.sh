@@ -40,6 +40,12 @@ case "$loc" in
   *UTF-8|*utf8)
     expect_screen "╔════"
     ;;
+  *)
+    # No UTF-8 here: frames in ASCII look-alikes, and not one byte above 127.
+    expect_screen "+===="
+    expect_no_screen "╔"
+    LC_ALL=C grep -qaP '[\x80-\xFF]' "$work/out.bin" && fail "UTF-8 bytes were sent in the $loc locale"
+    ;;
 esac
 
 # Colours reach the terminal in its tier: bright foregrounds as 90-97 on
@@ -71,4 +77,8 @@ wait_for "E2E-EXIT:0"
 if LC_ALL=C grep -qaP '[\x00-\x06\x0B\x0C\x0E-\x1A\x1C-\x1F]' "$work/out.bin"; then
   fail "raw control bytes were sent to the terminal"
 fi
+case "$loc" in
+  *UTF-8|*utf8) ;;
+  *) wait_for "LANG=C.UTF-8" 5 ;;  # on leaving, the programs say how to get the real characters
+esac
 echo "terminal compatibility ($term, $loc, 80x$rows) passed"

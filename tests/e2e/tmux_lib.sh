@@ -17,7 +17,7 @@ e2e_start() {
   shift 3
   local envs=()
   for kv in "$@"; do envs+=(-e "$kv"); done
-  tm new-session -d -s t -x "$w" -y "$h" "${envs[@]}" "$cmd; echo; echo E2E-EXIT:\$?; sleep 600"
+  tm new-session -d -s t -x "$w" -y "$h" "${envs[@]}" "$cmd; rc=\$?; echo; echo E2E-EXIT:\$rc; sleep 600"
   tm set-option -t t remain-on-exit on >/dev/null
 }
 

@@ -40,3 +40,51 @@ TEST(Cp437, BoxDrawingRoundTrips) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Cp437Ascii, EveryCodeHasAPrintableLookAlikeAndLinesLookLikeLines) {
+  for (int c = 0; c < 256; ++c) {
+    char a = pf::Cp437ToAscii(static_cast<std::uint8_t>(c));
+    EXPECT_TRUE(a >= 32 && a <= 126) << "code " << c;
+    if (c >= 32 && c < 127) {
+      EXPECT_EQ(a, static_cast<char>(c));
+    }
+  }
+  const std::pair<int, char> lines[] = {{0xC4, '-'}, {0xCD, '='}, {0xB3, '|'}, {0xBA, '|'}, {0xC9, '+'},
+                                        {0xDA, '+'}, {0xC5, '+'}, {0xBC, '+'}, {0xDB, '#'}, {0xB0, ':'},
+                                        {0x82, 'e'}, {0xE9, 'O'}, {0xAF, '>'}, {0xAE, '<'}, {0xF0, '='}};
+  for (auto [code, look] : lines) EXPECT_EQ(pf::Cp437ToAscii(static_cast<std::uint8_t>(code)), look) << code;
+}
+
+TEST(Cp437Ascii, LocaleDecidesFromTheFirstSetVariable) {
+  struct Case {
+    const char* all;
+    const char* ctype;
+    const char* lang;
+    bool utf8;
+  };
+  const Case cases[] = {{nullptr, nullptr, "en_US.UTF-8", true}, {nullptr, nullptr, "C.utf8", true},
+                        {nullptr, nullptr, "C", false},          {nullptr, nullptr, nullptr, false},
+                        {"C", nullptr, "en_US.UTF-8", false},    {nullptr, "de_DE.UTF-8", "C", true},
+                        {"", "POSIX", "C.UTF-8", false}};
+  auto set = [](const char* name, const char* value) {
+    if (value) {
+      setenv(name, value, 1);
+    } else {
+      unsetenv(name);
+    }
+  };
+  for (const Case& c : cases) {
+    set("LC_ALL", c.all);
+    set("LC_CTYPE", c.ctype);
+    set("LANG", c.lang);
+    EXPECT_EQ(pf::LocaleIsUtf8(), c.utf8) << (c.all ? c.all : "-") << " " << (c.ctype ? c.ctype : "-") << " "
+                                          << (c.lang ? c.lang : "-");
+  }
+  unsetenv("LC_ALL");
+  unsetenv("LC_CTYPE");
+  setenv("LANG", "C.UTF-8", 1);
+}
+
+}  // namespace

@@ -195,3 +195,17 @@ TEST(TerminalWriter, InvalidateRepaintsAllAndCursorIsPlacedAndShaped) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(TerminalWriter, AsciiOnlySendsLookAlikesAndNoByteAbove127) {
+  Rig rig;
+  rig.w.asciiOnly = true;
+  const std::uint8_t box[] = {0xC9, 0xCD, 0xCD, 0xBB, 0xBA, 0xDB, 0xB0, 0x82};
+  for (int i = 0; i < 8; ++i) rig.poke(3, 10 + i, box[i], 0x1F);
+  std::string out = rig.frame();
+  for (unsigned char b : out) ASSERT_LT(b, 0x80);
+  EXPECT_NE(out.find("+==+|#:e"), std::string::npos);
+}
+
+}  // namespace

@@ -1,0 +1,73 @@
+// The end of a race must come even when a season file's odd figures would
+// keep the leader from ever showing exactly the race length, or when no car
+// is left running.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "formats/season_file.h"
+#include "race/race_loop.h"
+#include "race/race_state.h"
+#include "race/setup.h"
+#include "tests/race/temp_folder.h"
+#include "toolkit/random.h"
+
+namespace vantro {
+namespace {
+
+class RaceEnd : public InFreshFolder {
+ protected:
+  RaceEnd() : InFreshFolder("tarvex_race_end_") {}
+
+  // A batch race of a season whose first car qualified at `firstSpeed`.
+  void prepare(Race& race, int entries, double firstSpeed) {
+    formats::SeasonFile season;
+    season.yearText = "1965";
+    for (int i = 1; i <= entries; ++i) {
+      formats::SeasonEntry e;
+      e.carNumber = i;
+      e.driver = "Driver " + std::to_string(i);
+      e.engine = "Engine";
+      e.chassis = "Chassis";
+      e.qualSpeed = i == 1 ? firstSpeed : 150 - i;
+      e.startPos = i;
+      e.finishPos = i;
+      season.entries.push_back(e);
+    }
+    std::string error;
+    ASSERT_TRUE(formats::writeSeasonFile("RACE1965", season, error)) << error;
+    race.yearText = "1965";
+    race.seasonFile = "RACE1965";
+    RaceChoice choice;
+    choice.lengthItem = 7;  // 100 miles
+    choice.fieldItem = 6;   // the whole field
+    ASSERT_TRUE(setupBatchRace(race, choice, error)) << error;
+  }
+};
+
+TEST_F(RaceEnd, ALeaderThatCrossesTheLineTwiceInOneTurnStillFinishes) {
+  Randomize(11);
+  Race race;
+  prepare(race, 3, 9000.0);  // 900 segments a turn: 15 laps in one turn
+  int turns = 0;
+  while (!raceTurn(race)) ASSERT_LT(++turns, 100000) << "the race never ended";
+  settleFinish(race);
+  EXPECT_EQ(race.raceOver, 1);
+  EXPECT_GE(race.cars.lapsDone[1], race.raceLaps);
+  EXPECT_EQ(race.cars.finishPos[1], 1);
+}
+
+TEST_F(RaceEnd, AFieldWithNoCarRunningIsOver) {
+  Randomize(12);
+  Race race;
+  prepare(race, 2, 149.0);
+  ASSERT_FALSE(raceTurn(race));
+  for (int slot = 1; slot <= race.fieldSize; ++slot) race.cars.outOfRace[static_cast<std::size_t>(slot)] = 1;
+  EXPECT_TRUE(noCarRunning(race));
+  EXPECT_TRUE(raceTurn(race));
+  race.cars.outOfRace[2] = 0;
+  EXPECT_FALSE(noCarRunning(race));
+}
+
+}  // namespace
+}  // namespace vantro
