@@ -7,6 +7,18 @@
 
 #include "platform/key_decoder.h"
 
+#ifdef HAVE_TARVEX_RACE
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "platform/headless.h"
+#include "race/console_bridge.h"
+#include "race/race_loop.h"
+#include "race/setup.h"
+#endif
+
 namespace {
 
 // Decodes a whole byte string as the input loop does; false when the decoder
@@ -35,5 +47,40 @@ TEST(FuzzFindings, KeyDecoderTakesEndlessModifierDigits) {
   EXPECT_TRUE(decodesToTheEnd(ss3.substr(0, ss3.size() - 1), keys));
   EXPECT_TRUE(decodesToTheEnd(csi.substr(0, csi.size() - 1), keys));
 }
+
+#ifdef HAVE_TARVEX_RACE
+// A season whose second car "qualified" at 3202 mph: it covers two laps a
+// turn, so the leader's lap count jumped past the race's laps and the race
+// never ended. Two cars share start and finish positions as well.
+TEST(FuzzFindings, ASeasonOfImpossibleSpeedsStillEndsItsRace) {
+  const std::string season =
+      " 2 \r\n1965\r\n 1 \r\nJim Clark\r\nFord      \r\nLotus     \r\n 160.729 \r\n 2 \r\n 1 \r\n"
+      " 98 \r\nParnelli Jones      \r\nO\r\nLotus     \r\n 3202.79 \r\n 2 \r\n 1 \r\n";
+  const std::filesystem::path folder =
+      std::filesystem::temp_directory_path() / ("tarvex-findings-" + std::to_string(getpid()));
+  std::filesystem::create_directories(folder);
+  const std::string path = (folder / "RACE1965").string();
+  std::ofstream(path, std::ios::binary) << season;
+
+  pf::headless::Start();
+  for (bool simulated : {false, true}) {
+    SCOPED_TRACE(simulated);
+    vantro::randomizeSeed(1);
+    vantro::Race race;
+    race.yearText = "1965";
+    race.seasonFile = path;
+    vantro::RaceChoice choice;
+    choice.lengthItem = 7;  // 40 laps
+    choice.fieldItem = 6;
+    choice.simulated = simulated;
+    std::string error;
+    ASSERT_TRUE(vantro::setupBatchRace(race, choice, error)) << error;
+    int turns = 0;
+    while (!vantro::raceTurn(race) && turns < 20000) ++turns;
+    EXPECT_LT(turns, 20000) << "the race did not end";
+  }
+  std::filesystem::remove_all(folder);
+}
+#endif
 
 }  // namespace
