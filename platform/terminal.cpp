@@ -525,7 +525,10 @@ void termKeyFlush() {
   Term& t = term();
   if (gActive) pump(0);
   t.keys.clear();
-  t.input.clear();
+  // What is left in t.input is a key still arriving (a lone Esc inside its
+  // timeout, the first bytes of an arrow's sequence): it was pressed after
+  // this flush was asked for, so it stays. Dropping half a sequence would
+  // also turn its tail into stray keys.
 }
 
 bool termKeyAvailable() {
