@@ -14,14 +14,11 @@ std::deque<double>& scripted() {
   thread_local std::deque<double> draws;
   return draws;
 }
-// Draws still scripted: the one test on the way to the generator (rnd runs
-// some twenty times per car and turn; the deque's thread-local wrapper is
-// dearer than this plain thread-local count).
-thread_local std::size_t scriptedLeft = 0;
 }  // namespace
 
-double rnd() {
-  if (scriptedLeft == 0) return Rnd();
+// rnd's slow path; scriptedLeft (a plain thread-local count, the one test on
+// the way to the generator) says when the deque has draws.
+double draw_detail::nextScriptedDraw() {
   auto& draws = scripted();
   const double v = draws.front();
   draws.pop_front();
@@ -29,14 +26,9 @@ double rnd() {
   return v;
 }
 
-int rndInt(int n) {
-  const float product = rndSingle() * static_cast<float>(n);
-  return static_cast<int>(std::floor(product));
-}
-
 void scriptRandomDraws(const std::vector<double>& draws) {
   scripted().assign(draws.begin(), draws.end());
-  scriptedLeft = draws.size();
+  draw_detail::scriptedLeft = draws.size();
 }
 
 double basicVal(const std::string& text) {

@@ -12,12 +12,23 @@
 #include "race/race_state.h"
 #include "toolkit/datafile.h"
 #include "toolkit/format_using.h"
+#include "toolkit/random.h"
 #include "toolkit/rounding.h"
 
 namespace vantro {
 
+namespace draw_detail {
+// Draws still scripted by scriptRandomDraws (per thread).
+inline thread_local std::size_t scriptedLeft = 0;
+double nextScriptedDraw();
+}  // namespace draw_detail
+
 // A fresh draw of the program's generator (the toolkit's Rnd) in [0, 1).
-double rnd();
+// Inline: a race makes some twenty draws per car and turn.
+inline double rnd() {
+  if (draw_detail::scriptedLeft == 0) [[likely]] return Rnd();
+  return draw_detail::nextScriptedDraw();
+}
 
 // The same draw as the single-precision value the generator makes. Work out
 // every expression with a draw in it in single precision from this, as the
@@ -28,8 +39,13 @@ inline float rndSingle() { return static_cast<float>(rnd()); }
 
 // INT(RND * n) with the product in single precision: a few draws just below
 // a whole number round up to it (0.97499996 * 40 is 39, not 38). Always
-// 0..n-1 for n >= 1; 0 for n = 0.
-int rndInt(int n);
+// 0..n-1 for n >= 1; 0 for n = 0. The floor is the truncation stepped down
+// for a negative product (cheaper than std::floor here).
+inline int rndInt(int n) {
+  const float product = rndSingle() * static_cast<float>(n);
+  const int truncated = static_cast<int>(product);
+  return static_cast<float>(truncated) > product ? truncated - 1 : truncated;
+}
 
 // Tests: the next draws come from this list (in order) before the generator
 // is used again. Per thread, like the generator.
