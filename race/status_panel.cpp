@@ -92,6 +92,9 @@ void showStatusPanel(Race& race) {
       selectCar(race);
       if (race.playerControl == kManual) chooseStyle(race);
       race.firstPanel = 0;
+      // The list was drawn before the choice: draw it again so the star and
+      // the chosen setup show at once.
+      continue;
     }
     // 5., 6.
     showPromptLines(race);

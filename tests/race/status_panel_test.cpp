@@ -172,6 +172,24 @@ TEST_F(StatusPanel, FirstShowingOffersTheGridTheCarAndTheStyle) {
   EXPECT_EQ(race.cars.driveStyle[4], kCharge);
 }
 
+TEST_F(StatusPanel, TheListShowsTheChoiceOfTheFirstShowing) {
+  race.firstPanel = 1;
+  race.panelExitCount = 0;
+  race.watchedCar = race.cars.carNumber[1];
+  race.cars.carSetup[2] = kStamina;
+  // No grid; car 2 under manual control, Speed, Lay back; then the panel's
+  // key wait, where the script ends.
+  hl::PushKey('C');
+  hl::PushText("2\r");
+  hl::PushKeys({'M', '1', '3'});
+  EXPECT_THROW(showStatusPanel(race), hl::ScriptExhausted);
+  EXPECT_EQ(hl::TextAt(4, 10, 1), " ");
+  EXPECT_EQ(hl::TextAt(5, 10, 1), "*");
+  EXPECT_EQ(static_cast<unsigned char>(hl::TextAt(5, 53, 1)[0]), 174);  // Coast
+  EXPECT_EQ(static_cast<unsigned char>(hl::TextAt(5, 55, 1)[0]), 175);  // Speed
+  EXPECT_EQ(hl::TextAt(39, 32, 34), "  Your Driver: " + race.cars.driverName[2]);
+}
+
 TEST_F(StatusPanel, QuitDuringTheRaceLeavesNoStandings) {
   hl::PushKey('q');
   EXPECT_THROW(showStatusPanel(race), pf::ChainRequest);
