@@ -85,17 +85,20 @@ void showStatusPanel(Race& race) {
   for (;;) {
     // 2., 3.
     showPanelScreen(race);
-    listStatusCars(race);
     // 4. Before the start: the grid, the car, the style.
     if (race.firstPanel == 1) {
+      const std::vector<std::uint16_t> headings = screenImage();
+      listStatusCars(race);
       printGrid(race);
       selectCar(race);
       if (race.playerControl == kManual) chooseStyle(race);
       race.firstPanel = 0;
-      // The list was drawn before the choice: draw it again so the star and
-      // the chosen setup show at once.
-      continue;
+      // The list was drawn before the choice: draw it again on the bare
+      // headings (at once, no transition) so that the star and the chosen
+      // setup show now, not at the next key.
+      ShowImage(headings, 0, 0, 0);
     }
+    listStatusCars(race);
     // 5., 6.
     showPromptLines(race);
     // 7.
