@@ -62,6 +62,25 @@ void BM_BatchRace33Cars200Laps(benchmark::State& state) {
 }
 BENCHMARK(BM_BatchRace33Cars200Laps)->Unit(benchmark::kMillisecond);
 
+// The set-up part of each batch race above (season file read, grid built),
+// to show how much of a race's time is spent before the green flag.
+void BM_BatchRaceSetup(benchmark::State& state) {
+  pf::headless::Start();
+  std::uint32_t seed = 1;
+  for (auto _ : state) {
+    Randomize(seed++);
+    vantro::Race race;
+    race.seasonFile = kSeason;
+    std::string error;
+    if (!vantro::setupBatchRace(race, indianapolis500(), error)) {
+      state.SkipWithError(error.c_str());
+      return;
+    }
+    benchmark::DoNotOptimize(race.cars.distance.data());
+  }
+}
+BENCHMARK(BM_BatchRaceSetup)->Unit(benchmark::kMicrosecond);
+
 // Every turn of a race drawn on TRACKNEW and sent as one frame; the first
 // frame (the whole screen) is counted apart.
 void BM_TerminalBytesPerRaceTurn(benchmark::State& state) {

@@ -30,6 +30,7 @@ verdict() {  # verdict VALUE OP LIMIT
 rate=$(column BM_BatchRace33Cars200Laps races_per_second)
 row "Races per second, one core (33 cars, 200 laps)" "$(printf '%.0f' "$rate")" \
     "target >= 500: $(verdict "$rate" ">=" 500)"
+row "  of which set-up (season file, grid), us" "$(printf '%.1f' "$(column BM_BatchRaceSetup real_time)")" ""
 
 cores=$(nproc 2>/dev/null || echo 1)
 jobsList="1"
