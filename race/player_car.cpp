@@ -1,7 +1,6 @@
 #include "race/player_car.h"
 
 #include <cctype>
-#include <string_view>
 #include <vector>
 
 #include "platform/platform.h"
@@ -30,18 +29,6 @@ int oneKey() {
 // The numeric value of a key's character: its digit, 0 for anything else.
 int keyNumber(int key) { return (key >= '0' && key <= '9') ? key - '0' : 0; }
 
-// One of the keys a prompt offers (letters compared in upper case), or Enter
-// for the prompt's default. Any other key only beeps: a stray key must not
-// pass for an answer the prompt did not offer.
-int offeredKey(std::string_view offered) {
-  for (;;) {
-    const int key = oneKey();
-    if (key == pf::key::Enter) return key;
-    if (key > 0 && key < 256 && offered.find(static_cast<char>(key)) != std::string_view::npos) return key;
-    pf::Beep();
-  }
-}
-
 // A vertical menu shown again (from its first item) until it is left with
 // Enter; the item chosen.
 int menuUntilEnter(const std::vector<std::string>& items, int height, int normalAttr, int barAttr,
@@ -59,9 +46,9 @@ void showDelays(Race& race) {
          ::FormatUsing("Delays:  Turns = # Messages = #", {race.turnDelayDigit, race.messageDelayDigit}));
 }
 
-// A delay digit: Enter gives 5.
+// A delay digit: Enter gives 5, any other key its digit (0 if none).
 int delayDigit() {
-  const int key = offeredKey("0123456789");
+  const int key = oneKey();
   return key == pf::key::Enter ? 5 : keyNumber(key);
 }
 
@@ -85,8 +72,7 @@ void selectCar(Race& race) {
 
   clearPromptArea(race);
   prompt(race, 40, 32, "(M)anual or (C)omputer control:");
-  // Enter takes computer control, the default.
-  race.playerControl = offeredKey("MC") == 'M' ? kManual : kComputer;
+  race.playerControl = oneKey() == 'M' ? kManual : kComputer;
   race.watchedCar = c.carNumber[at(slot)];
   race.watchedDriver = c.driverName[at(slot)];
   if (race.playerControl != kManual) return;
@@ -100,9 +86,9 @@ void selectCar(Race& race) {
   prompt(race, 41, 32, setupPrompt);
   pf::SetCursorPos(41, 32 + static_cast<int>(setupPrompt.size()));
   pf::SetCursorVisible(true);
-  const int key = offeredKey("123");
+  const int key = oneKey();
   pf::SetCursorVisible(false);
-  // Enter keeps the setup the race setup chose.
+  // Any other key keeps the setup the race setup chose.
   if (key == '1') c.carSetup[at(slot)] = kSpeed;
   if (key == '2') c.carSetup[at(slot)] = kStamina;
   if (key == '3') c.carSetup[at(slot)] = kBalanced;
@@ -115,8 +101,7 @@ void chooseStyle(Race& race) {
   prompt(race, 39, 32, "[1] Charge [2] Cruise [3] Lay back");
   prompt(race, 41, 32, "Enter Number of Driving Style:  ");
   race.cars.driveStyle[s] = kCruise;
-  // Enter, like 2, leaves Cruise.
-  const int key = offeredKey("123");
+  const int key = oneKey();
   if (key == '1') race.cars.driveStyle[s] = kCharge;
   if (key == '3') race.cars.driveStyle[s] = kCoast;
 }

@@ -14,19 +14,17 @@
 namespace vantro {
 
 // Which car the user follows (by its position in the field; anything that is
-// not a position from 1 to fieldSize picks 1), manual or computer control
-// (M or C; Enter: computer), and under manual control the car's setup (1, 2
-// or 3; Enter keeps the race's choice). playerCar is kNoCar unless the user
-// chose manual control. The single-key prompts take only the keys they
-// offer, and Enter; any other key beeps and is not an answer.
+// not a position from 1 to fieldSize picks 1), manual or computer control,
+// and under manual control the car's setup. playerCar is kNoCar unless the
+// user chose manual control.
 void selectCar(Race& race);
 
 // The watched car's driving style before the start (manual control only):
-// 1 Charge, 2 or Enter Cruise, 3 Lay back (Coast).
+// 1 Charge, 3 Lay back (Coast), anything else Cruise.
 void chooseStyle(Race& race);
 
-// The turn and message pauses, one digit each (Enter gives 5; any other key
-// beeps): turnDelay = 8 ticks a digit, messageDelay = 10.
+// The turn and message pauses, one digit each (Enter gives 5, a key that is
+// not a digit 0): turnDelay = 8 ticks a digit, messageDelay = 10.
 void setDelays(Race& race);
 
 // Called by the lap loop for the keys P and D under manual control: the pit

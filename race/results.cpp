@@ -109,15 +109,9 @@ Output askOutput(Race& race) {
     printAt(race, 39, 32, "Print to [P]rinter [F]ile or [C]ancel", 15, 1);
     int key = pf::KeyWait();
     if (key > 0 && key < 256) key = std::toupper(key);
-    if (key == 'C' || key == pf::key::Esc) return Output::Cancel;
-    // A stray key is no choice: it must not write a results file and make
-    // the standings due behind the user's back.
-    if (key != 'P' && key != 'F') {
-      pf::Beep();
-      continue;
-    }
+    if (key == 'C') return Output::Cancel;
     race.standingsDue = 1;
-    if (key == 'F') return Output::File;
+    if (key != 'P') return Output::File;
     if (printerReady(1) == 16) return Output::Printer;
     pf::Beep();
   }

@@ -9,8 +9,7 @@
 namespace vantro {
 
 // The results prompt of the race status panel (key O after the race):
-// P printer, F file, C (or Esc) cancel; any other key beeps and asks again.
-// Choosing the printer or a file sets standingsDue.
+// printer, file or cancel. Choosing the printer or a file sets standingsDue.
 // A file never replaces an existing one; an output failure is reported in the
 // prompt area (a key ends the message) and leaves no partial results file.
 void printResults(Race& race);
