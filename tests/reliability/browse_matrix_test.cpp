@@ -131,12 +131,10 @@ TEST_F(InScratchFolder, LineTableOnePastItsLimit) {
   }
 }
 
-// With exactly 16384 lines, End should show the last one. Disabled: the
-// browser stops one line short (it never reads line 16384, as its guards
-// "next >= 16384" keep it from recording the start of a line 16385 that the
-// table has no room for). Waits for the browser to read line 16384 without
-// recording the start of the line after it.
-TEST_F(InScratchFolder, DISABLED_LineTableAtItsLimitShowsTheLastLine) {
+// With exactly 16384 lines, End shows the last one: the browser reads line
+// 16384 without recording the start of a line after it, which the table has
+// no room for.
+TEST_F(InScratchFolder, LineTableAtItsLimitShowsTheLastLine) {
   reltest::WriteFile("VIEW.TXT", numberedLines(kBrowseMaxLines));
   Viewed v = browse("VIEW.TXT", {pf::key::End, pf::key::Down}, [&] {
     EXPECT_EQ(textRow(40).substr(0, 11), "line 16384 ") << hl::ScreenDump();
