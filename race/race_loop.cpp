@@ -68,10 +68,22 @@ void whiteFlag(Race& race) {
   }
 }
 
+// Esc, and P and D under manual control: the keys the key step acts on.
+bool actsOnKey(const Race& race, int key) {
+  if (key == pf::key::Esc) return true;
+  if (key <= 0 || key >= 256 || race.playerControl != kManual) return false;
+  const int upper = std::toupper(key);
+  return upper == 'P' || upper == 'D';
+}
+
 void readKeys(Race& race) {
   if (race.batchMode) return;
-  const int key = race.heldKey != 0 ? race.heldKey : pf::KeyPoll();
+  // The key that ended a digit-9 pause counts when the race acts on it;
+  // otherwise (most often the key pressed only to go on) a key pressed
+  // after it, say P during an incident message, is the turn's key.
+  int key = race.heldKey;
   race.heldKey = 0;
+  if (!actsOnKey(race, key)) key = pf::KeyPoll();
   if (key > 0 && key < 256) {
     const int upper = std::toupper(key);
     if (upper == 'P' && race.playerControl == kManual) {

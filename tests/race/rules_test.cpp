@@ -421,10 +421,16 @@ TEST(Rules, LeaderGap) {
   EXPECT_EQ(leaderGapSeconds(race), 0.0);
 }
 
-// Turn delay digit 9 waits up to two minutes for a key; the key that ends
-// the wait is the one the key step of the turn acts on.
-TEST(Rules, DigitNinePauseKeepsItsKeyForTheKeyStep) {
-  for (const bool keyPressed : {true, false}) {
+// Turn delay digit 9 waits up to two minutes for a key. The key that ends
+// the wait is the turn's key when the race acts on it; a key pressed only to
+// go on gives way to a P pressed after it (during a message of the turn).
+TEST(Rules, DigitNinePauseAndTheTurnsKey) {
+  struct Case {
+    std::vector<int> keys;
+    bool called;
+  };
+  for (const Case& k : {Case{{'p'}, true}, Case{{}, false}, Case{{' ', 'p'}, true}, Case{{'p', ' '}, true},
+                        Case{{' ', 'x'}, false}}) {
     pf::headless::Start();
     pf::SetScreenRows(43);
     Randomize(11);
@@ -434,7 +440,7 @@ TEST(Rules, DigitNinePauseKeepsItsKeyForTheKeyStep) {
     race.turnDelayDigit = 9;
     race.playerControl = kManual;
     race.playerCar = race.cars.carNumber[2];
-    if (keyPressed) pf::headless::PushKey('p');
+    pf::headless::PushKeys(k.keys);
     const std::uint32_t before = pf::Ticks();
     raceTurn(race);
     const double seconds = (pf::Ticks() - before) / pf::kTicksPerSecond;
@@ -444,14 +450,14 @@ TEST(Rules, DigitNinePauseKeepsItsKeyForTheKeyStep) {
         called = race.cars.pitRequest[static_cast<std::size_t>(slot)];
       }
     }
-    if (keyPressed) {
-      EXPECT_LT(seconds, 60.0);
-      EXPECT_EQ(race.pitCalled, 1);
-      EXPECT_GT(called, 0);
-    } else {
+    EXPECT_EQ(pf::headless::KeysLeft(), 0u) << "the rest is flushed";
+    if (k.keys.empty()) {
       EXPECT_GE(seconds, 119.0);
-      EXPECT_EQ(race.pitCalled, 0);
+    } else {
+      EXPECT_LT(seconds, 60.0);
     }
+    EXPECT_EQ(race.pitCalled, k.called ? 1 : 0) << k.keys.size();
+    EXPECT_EQ(called > 0, k.called) << k.keys.size();
   }
 }
 
