@@ -17,9 +17,11 @@ TARVEX_WITH_CLANG=1 bash scripts/deps.sh
 seconds=${1:-}
 shift || true
 bdir=$root/build-fuzz
-cmake -S . -B "$bdir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
+cmake -S . -B "$bdir" -DCMAKE_BUILD_TYPE=Fuzz -DCMAKE_CXX_FLAGS_FUZZ="-O1 -g1" -DCMAKE_CXX_COMPILER=clang++ \
   -DTARVEX_FUZZ=ON -DTARVEX_SANITIZE=ON -DTARVEX_TESTS=OFF -DTARVEX_BENCH=OFF >/dev/null
-cmake --build "$bdir" -j "$(nproc 2>/dev/null || echo 2)"
+# Only the fuzz targets and the screen library (a seed for the library reader).
+mapfile -t built < <(grep -v '^$' "$bdir/fuzz/targets.txt" | sed 's/^/fuzz_/')
+cmake --build "$bdir" -j "$(nproc 2>/dev/null || echo 2)" --target "${built[@]}" tarvex_screens
 if [ $# -gt 0 ]; then targets=("$@"); else mapfile -t targets < <(grep -v '^$' "$bdir/fuzz/targets.txt"); fi
 # The default spreads one minute over the targets (at least 5 seconds each).
 if [ -z "$seconds" ]; then seconds=$(( 60 / ${#targets[@]} )); [ "$seconds" -ge 5 ] || seconds=5; fi
