@@ -1,7 +1,5 @@
 #include "race/incidents.h"
 
-#include <cmath>
-
 #include "platform/platform.h"
 #include "race/race_screen.h"
 #include "race/race_util.h"
@@ -110,38 +108,6 @@ void buildRiskTable(Race& race) {
   for (int k = -1; k <= 16; ++k) risk(race, k) = static_cast<float>(scale * kRiskBase[k + 1]);
 }
 
-bool hit(Race& race, int k) {
-  const float product = static_cast<float>(rnd()) * risk(race, k);
-  return std::floor(product) == 5.0f;
-}
-
-OddsIndices oddsIndices(const Race& race, int slot) {
-  const Cars& c = race.cars;
-  OddsIndices o;
-  const int setupTerm = c.carSetup[at(slot)] == kStamina ? -1 : c.carSetup[at(slot)] == kSpeed ? 1 : 0;
-  o.riskBase = race.heatFactor + setupTerm;
-  switch (c.driverClass[at(slot)]) {
-    case 0:
-      o.mechIndex = o.riskBase + 3;
-      o.conditionIndex = o.riskBase + 1;
-      o.styleBoost = 0;
-      break;
-    case 1:
-      o.mechIndex = o.riskBase + 5;
-      o.conditionIndex = o.riskBase + 5;
-      o.styleBoost = 1;
-      break;
-    default:
-      o.mechIndex = o.riskBase + 7;
-      o.conditionIndex = o.riskBase + 6;
-      o.styleBoost = 1;
-      break;
-  }
-  o.wallIndex = c.driveStyle[at(slot)] + o.styleBoost;
-  o.minorIndex = c.driveStyle[at(slot)] + o.conditionIndex;
-  return o;
-}
-
 void raiseCaution(Race& race, int turns, int laps) {
   race.cautionTurns = static_cast<i16>(turns);
   race.paceClock = static_cast<i16>(race.cars.distance[1] + 1);
@@ -161,10 +127,9 @@ std::string trackPlaceFor(int segment) {
   return "";
 }
 
-void outOfFuelCheck(Race& race) {
+void carRunsDry(Race& race) {
   Cars& c = race.cars;
   const auto s = at(race.curCar);
-  if (c.fuel[s] > 0) return;
   showMessage(race, trimRight(c.driverName[s]) + " has run out of fuel.", 14, 6);
   c.fuel[s] = race.fuelCapacity;
   c.troubleLevel[s] = 2;

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "race/race_state.h"
+#include "race/race_util.h"
 
 namespace vantro {
 
@@ -18,10 +19,16 @@ void buildRiskTable(Race& race);
 void incidentPhase(Race& race);
 
 // hit(k): INT(RND * riskTable(k)) = 5, in single precision. An entry of 5 or
-// less can never succeed.
-bool hit(Race& race, int k);
+// less can never succeed. Inline, and the floor is a range test (the product
+// is 5 after INT exactly when it lies in [5, 6)): a race makes five of these
+// checks per running car and turn.
+inline bool hit(Race& race, int k) {
+  const float product = rndSingle() * risk(race, k);
+  return product >= 5.0f && product < 6.0f;
+}
 
 // The current car's odds indices (heatFactor must be worked out first).
+// Inline, like hit(): worked out for every running car each turn.
 struct OddsIndices {
   int riskBase = 0;
   int mechIndex = 0;
@@ -30,7 +37,33 @@ struct OddsIndices {
   int minorIndex = 0;
   int wallIndex = 0;
 };
-OddsIndices oddsIndices(const Race& race, int slot);
+inline OddsIndices oddsIndices(const Race& race, int slot) {
+  const Cars& c = race.cars;
+  const auto s = static_cast<std::size_t>(slot);
+  OddsIndices o;
+  const int setupTerm = c.carSetup[s] == kStamina ? -1 : c.carSetup[s] == kSpeed ? 1 : 0;
+  o.riskBase = race.heatFactor + setupTerm;
+  switch (c.driverClass[s]) {
+    case 0:
+      o.mechIndex = o.riskBase + 3;
+      o.conditionIndex = o.riskBase + 1;
+      o.styleBoost = 0;
+      break;
+    case 1:
+      o.mechIndex = o.riskBase + 5;
+      o.conditionIndex = o.riskBase + 5;
+      o.styleBoost = 1;
+      break;
+    default:
+      o.mechIndex = o.riskBase + 7;
+      o.conditionIndex = o.riskBase + 6;
+      o.styleBoost = 1;
+      break;
+  }
+  o.wallIndex = c.driveStyle[s] + o.styleBoost;
+  o.minorIndex = c.driveStyle[s] + o.conditionIndex;
+  return o;
+}
 
 // The caution that an incident raises: sets cautionTurns, brings out the
 // pace car ahead of the leader and adds to the yellow-flag totals.
@@ -40,7 +73,13 @@ void raiseCaution(Race& race, int turns, int laps);
 std::string trackPlaceFor(int segment);
 
 // The incident routines, normally called only by incidentPhase.
-void outOfFuelCheck(Race& race);
+// An empty tank (of race.curCar) is filled again at the cost of trouble;
+// in the last laps the car is out.
+void carRunsDry(Race& race);
+inline void outOfFuelCheck(Race& race) {
+  if (race.cars.fuel[static_cast<std::size_t>(race.curCar)] > 0) return;
+  carRunsDry(race);
+}
 void prepareIncident(Race& race);
 void mechanicalFailure(Race& race);
 void minorIncident(Race& race);

@@ -167,14 +167,6 @@ void finishMove(Race& race, int slot) {
   race.cars.lastMove[s] = race.move;
 }
 
-int lanesAllowed(Race& race, int slot) {
-  const auto s = static_cast<std::size_t>(slot);
-  int n = race.cars.driveStyle[s] + 1;
-  if (inTurnZone(race.cars.segment[s]) && race.cars.driveStyle[s] == kCruise) n = 1;
-  if (race.cautionTurns > 0) n = 1;
-  return n;
-}
-
 void blockOuterLane(Race& race) {
   for (int s = 0; s < kSegmentsPerLap; ++s) {
     if (inTurnZone(s)) cell(race, s, 3) = kBlockedCell;
