@@ -32,13 +32,16 @@ int cautionGap(Race& race, int prevSegment, int move) {
 // the costliest step of a move.
 float wearPower(int k) { return static_cast<float>(std::pow(static_cast<double>(k), static_cast<double>(1.3f))); }
 
+// Filled at start-up rather than on first use, so that a move does not test
+// a guard.
+const std::array<float, 64> kWearTable = [] {
+  std::array<float, 64> t{};
+  for (std::size_t i = 0; i < t.size(); ++i) t[i] = wearPower(static_cast<int>(i));
+  return t;
+}();
+
 float wearOf(int k) {
-  static const auto table = [] {
-    std::array<float, 64> t{};
-    for (std::size_t i = 0; i < t.size(); ++i) t[i] = wearPower(static_cast<int>(i));
-    return t;
-  }();
-  return k >= 0 && k < static_cast<int>(table.size()) ? table[static_cast<std::size_t>(k)] : wearPower(k);
+  return k >= 0 && k < static_cast<int>(kWearTable.size()) ? kWearTable[static_cast<std::size_t>(k)] : wearPower(k);
 }
 
 }  // namespace
@@ -159,12 +162,6 @@ void moveCar(Race& race, int slot) {
   if (c.fuel[s] < 0) c.fuel[s] = 0;
 
   race.move = static_cast<i16>(move);
-}
-
-void finishMove(Race& race, int slot) {
-  const auto s = static_cast<std::size_t>(slot);
-  race.cars.lapsDone[s] = static_cast<i16>(race.cars.distance[s] / kSegmentsPerLap);
-  race.cars.lastMove[s] = race.move;
 }
 
 void blockOuterLane(Race& race) {

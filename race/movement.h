@@ -7,7 +7,11 @@ namespace vantro {
 
 void moveCar(Race& race, int slot);
 // The last step of every slot's move, also for cars that did not move.
-void finishMove(Race& race, int slot);
+inline void finishMove(Race& race, int slot) {
+  const auto s = static_cast<std::size_t>(slot);
+  race.cars.lapsDone[s] = static_cast<i16>(race.cars.distance[s] / kSegmentsPerLap);
+  race.cars.lastMove[s] = race.move;
+}
 // The lanes a car may take: one more than its style (coast 1, cruise 2,
 // charge 3), one for a cruising car in the turns and for every car under
 // caution. Inline: every placement asks it.

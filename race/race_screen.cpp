@@ -90,10 +90,7 @@ bool trackPosition(int segment, int lane, int& row, int& col) {
   return true;
 }
 
-void drawCar(Race& race, int slot, int lane) {
-  // In batch mode a draw only uses up the rank and watched marks; with
-  // neither set (nearly every call of a batch race) it does nothing.
-  if (race.batchMode && race.rankMark == 0 && race.watchedMark == 0) return;
+void drawCarOnTrack(Race& race, int slot, int lane) {
   const Cars& c = race.cars;
   const auto s = static_cast<std::size_t>(slot);
   const bool lapped = c.distance[1] - c.distance[s] > kSegmentsPerLap;
