@@ -40,10 +40,12 @@ inline float rndSingle() { return static_cast<float>(rnd()); }
 // INT(RND * n) with the product in single precision: a few draws just below
 // a whole number round up to it (0.97499996 * 40 is 39, not 38). Always
 // 0..n-1 for n >= 1; 0 for n = 0. The floor is the truncation stepped down
-// for a negative product (cheaper than std::floor here).
+// for a negative product (cheaper than std::floor here); a product of 0 or
+// more, as every draw with n >= 0 gives, is its own truncation's floor.
 inline int rndInt(int n) {
   const float product = rndSingle() * static_cast<float>(n);
   const int truncated = static_cast<int>(product);
+  if (product >= 0.0f) [[likely]] return truncated;
   return static_cast<float>(truncated) > product ? truncated - 1 : truncated;
 }
 
