@@ -19,19 +19,23 @@ void swapSlots(std::size_t a, std::size_t b, Columns&... columns) {
 }
 
 // The bubble sort all five sorts share: passes over neighbour pairs of
-// first..last until a pass exchanges nothing. Equal keys never move.
+// first..last until a pass exchanges nothing. Equal keys never move. The
+// slots after a pass's last exchange are in their final order, so the next
+// pass stops there (the running order is sorted every turn and rarely
+// needs more than one exchange).
 template <typename OutOfOrder, typename Exchange>
 void bubbleSort(int first, int last, OutOfOrder outOfOrder, Exchange exchange) {
-  bool exchanged = true;
-  while (exchanged) {
-    exchanged = false;
-    for (int k = first; k < last; ++k) {
+  int end = last;
+  while (end > first) {
+    int lastExchange = first;
+    for (int k = first; k < end; ++k) {
       const auto a = static_cast<std::size_t>(k);
       if (outOfOrder(a, a + 1)) {
         exchange(a, a + 1);
-        exchanged = true;
+        lastExchange = k;
       }
     }
+    end = lastExchange;
   }
 }
 
