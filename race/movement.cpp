@@ -99,9 +99,10 @@ void moveCar(Race& race, int slot) {
     }
   }
 
-  // 10. Nobody ties the winner at the line.
+  // 10. Nobody ties the winner at the line. (The rare equal distance is
+  // tested first: it is the cheap test that nearly always fails.)
   int distance = c.distance[s] + move;
-  if (slot != 1 && c.distance[1] / kSegmentsPerLap == race.raceLaps && distance == c.distance[1]) {
+  if (distance == c.distance[1] && slot != 1 && c.distance[1] / kSegmentsPerLap == race.raceLaps) {
     distance -= 1;
     move -= 1;
   }
