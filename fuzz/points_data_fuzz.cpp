@@ -15,11 +15,11 @@
 #include "formats/season_file.h"
 #include "fuzz/fuzz_util.h"
 #include "platform/headless.h"
-#include "race/console_bridge.h"
 #include "race/race_loop.h"
 #include "race/setup.h"
 #include "race/standings.h"
 #include "toolkit/datafile.h"
+#include "toolkit/random.h"
 
 namespace {
 
@@ -50,7 +50,7 @@ const vantro::Race& finishedRace() {
     }
     std::string error;
     FUZZ_CHECK(formats::writeSeasonFile("RACE1965", season, error));
-    vantro::randomizeSeed(1);
+    Randomize(1);
     vantro::Race r;
     r.yearText = "1965";
     r.seasonFile = "RACE1965";

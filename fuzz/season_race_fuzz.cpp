@@ -7,15 +7,15 @@
 #include "fuzz/fuzz_util.h"
 #include "platform/headless.h"
 #include "race/race_loop.h"
-#include "race/console_bridge.h"
 #include "race/setup.h"
+#include "toolkit/random.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static const std::string path = fuzzutil::ScratchPath("RACE1965");
   pf::headless::Start();
   fuzzutil::WriteInput(path, data, size);
 
-  vantro::randomizeSeed(1);
+  Randomize(1);
   vantro::Race race;
   race.yearText = "1965";
   race.seasonFile = path;

@@ -3,10 +3,10 @@
 #include <cctype>
 #include <cstdio>
 
-#include "race/console_bridge.h"
 #include "race/race_screen.h"
 #include "race/race_util.h"
 #include "race/results.h"
+#include "toolkit/console.h"
 #include "toolkit/datafile.h"
 #include "toolkit/format_using.h"
 
@@ -57,7 +57,7 @@ void printGrid(Race& race) {
   if (race.batchMode) return;
   for (;;) {
     clearPromptArea(race);
-    flushKeys();
+    FlushKeys();
     printAt(race, 39, 32, "You may print the starting grid:", 15, 1);
     printAt(race, 41, 32, "Print to [P]rinter [F]ile or [C]ancel", 15, 1);
     int key = pf::KeyWait();

@@ -4,11 +4,11 @@
 #include <vector>
 
 #include "platform/platform.h"
-#include "race/console_bridge.h"
 #include "race/race_screen.h"
 #include "race/race_util.h"
 #include "race/season.h"
 #include "screen/scrndisp.h"
+#include "toolkit/console.h"
 #include "toolkit/format_using.h"
 
 namespace vantro {
@@ -36,7 +36,7 @@ int menuUntilEnter(const std::vector<std::string>& items, int height, int normal
   for (;;) {
     int countThenKey = static_cast<int>(items.size());
     int selection = 1;
-    verticalMenu(items, height, countThenKey, selection, normalAttr, barAttr, row, col);
+    VerticalMenu(items, height, countThenKey, selection, normalAttr, barAttr, row, col);
     if (countThenKey == pf::key::Enter) return selection;
   }
 }
@@ -61,7 +61,7 @@ void selectCar(Race& race) {
   Cars& c = race.cars;
   clearPromptArea(race);
   race.playerCar = kNoCar;
-  flushKeys();
+  FlushKeys();
   prompt(race, 39, 32, " SELECT YOUR CAR / DRIVER:");
   // A position that is not one of the field (0, text, too large) picks 1.
   const double typed = basicVal(lineInputAt(41, 33, "Enter POS# of Driver:? ", 15, 1));
@@ -188,7 +188,7 @@ void pitDialog(Race& race) {
       rollCondition(race, slot);
       int countThenKey = 2;
       tyres = 1;
-      verticalMenu(kTyres, 1, countThenKey, tyres, 94, 94, 20, 42);
+      VerticalMenu(kTyres, 1, countThenKey, tyres, 94, 94, 20, 42);
       if (countThenKey == pf::key::Enter) break;
     }
     // 2. New tyres cost a turn.
@@ -199,7 +199,7 @@ void pitDialog(Race& race) {
     // 3. The setup; leaving it with any other key asks about tyres again.
     int countThenKey = 4;
     int setup = 1;
-    verticalMenu(kSetups, 1, countThenKey, setup, 94, 94, 22, 42);
+    VerticalMenu(kSetups, 1, countThenKey, setup, 94, 94, 22, 42);
     if (countThenKey != pf::key::Enter) continue;
     // 4.
     if (setup == 2) c.carSetup[s] = kSpeed;

@@ -5,7 +5,6 @@
 #include <system_error>
 
 #include "platform/platform.h"
-#include "race/console_bridge.h"
 #include "race/race_screen.h"
 #include "race/race_util.h"
 #include "toolkit/console.h"
@@ -132,7 +131,7 @@ void promptAreaNotice(Race& race, const std::string& line1, const std::string& l
   printAt(race, 40, 32, padTo(line1, 48), 14, 1);
   printAt(race, 41, 32, padTo(line2, 48), 14, 1);
   printAt(race, 42, 32, "[press any key]", 15, 1);
-  flushKeys();
+  FlushKeys();
   pf::KeyWait();
   clearPromptArea(race);
 }

@@ -6,7 +6,6 @@
 #include <string>
 
 #include "platform/platform.h"
-#include "race/console_bridge.h"
 #include "race/grid_print.h"
 #include "race/player_car.h"
 #include "race/race_screen.h"
@@ -15,7 +14,10 @@
 #include "race/setup.h"
 #include "race/standings.h"
 #include "screen/scrndisp.h"
+#include "toolkit/console.h"
 #include "toolkit/format_using.h"
+#include "toolkit/random.h"
+#include "toolkit/text_output.h"
 
 namespace vantro {
 
@@ -78,7 +80,7 @@ void listStatusCars(Race& race) {
 void showStatusPanel(Race& race) {
   if (race.batchMode) return;
   // 1. The screen underneath comes back when the panel is left.
-  randomizeFromTimer();
+  RandomizeFromTimer();
   const std::vector<std::uint16_t> image = screenImage();
   const i16 callerSlot = race.curCar;
 
@@ -102,7 +104,7 @@ void showStatusPanel(Race& race) {
     // 5., 6.
     showPromptLines(race);
     // 7.
-    flushKeys();
+    FlushKeys();
     int key = pf::KeyWait();
     if (key > 0 && key < 256) key = std::toupper(key);
     if (key == pf::key::Esc && race.raceOver != 1) break;
@@ -114,7 +116,8 @@ void showStatusPanel(Race& race) {
     if (key == 'O' && race.raceOver == 1) printResults(race);
     if (key == 'Q') {
       if (race.standingsDue == 1) updateStandings(race);
-      clearScreen(7, 0);
+      Color(7, 0);
+      Cls();
       startMenuProgram();
     }
     race.panelPage = (key == ' ' && race.panelPage == 0 && race.fieldSize > kPageOneSlots) ? 1 : 0;

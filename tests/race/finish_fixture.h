@@ -15,13 +15,13 @@
 
 #include "platform/headless.h"
 #include "platform/platform.h"
-#include "race/console_bridge.h"
 #include "race/race_loop.h"
 #include "race/race_state.h"
 #include "race/race_util.h"
 #include "race/setup.h"
 #include "screen/scrndisp.h"
 #include "toolkit/datafile.h"
+#include "toolkit/random.h"
 
 namespace vantro::finish_testing {
 
@@ -79,7 +79,7 @@ class FinishFixture : public ::testing::Test {
     hl::Start();
     pf::SetScreenRows(43);
     scriptRandomDraws({});
-    randomizeSeed(7);
+    Randomize(7);
   }
   void TearDown() override {
     fs::current_path(saved_);
@@ -129,7 +129,7 @@ class FinishFixture : public ::testing::Test {
   // A whole race of the shipped season, run to the flag without the screen,
   // then made interactive again (no pauses) for the panel and its dialogs.
   static Race finishedRace(const std::string& year, RaceChoice choice, std::uint32_t seed) {
-    randomizeSeed(seed);
+    Randomize(seed);
     Race race;
     race.yearText = year;
     race.seasonFile = "RACE" + year;

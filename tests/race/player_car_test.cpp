@@ -206,7 +206,7 @@ TEST_F(PlayerCar, KeysDuringTheRace) {
     hl::Start();
     pf::SetScreenRows(43);
     hl::SetFlushKeepsScript(true);
-    randomizeSeed(5);
+    Randomize(5);
     Race live;
     live.yearText = "1990";
     live.seasonFile = "RACE1990";

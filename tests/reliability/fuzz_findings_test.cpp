@@ -14,9 +14,9 @@
 #include <fstream>
 
 #include "platform/headless.h"
-#include "race/console_bridge.h"
 #include "race/race_loop.h"
 #include "race/setup.h"
+#include "toolkit/random.h"
 #endif
 
 namespace {
@@ -65,7 +65,7 @@ TEST(FuzzFindings, ASeasonOfImpossibleSpeedsStillEndsItsRace) {
   pf::headless::Start();
   for (bool simulated : {false, true}) {
     SCOPED_TRACE(simulated);
-    vantro::randomizeSeed(1);
+    Randomize(1);
     vantro::Race race;
     race.yearText = "1965";
     race.seasonFile = path;

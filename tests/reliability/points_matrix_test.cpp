@@ -17,11 +17,11 @@
 #include "formats/season_file.h"
 #include "platform/headless.h"
 #include "race/race_loop.h"
-#include "race/console_bridge.h"
 #include "race/setup.h"
 #include "race/standings.h"
 #include "reliability_util.h"
 #include "toolkit/datafile.h"
+#include "toolkit/random.h"
 
 namespace {
 
@@ -48,7 +48,7 @@ vantro::Race finishedRace() {
   }
   std::string error;
   EXPECT_TRUE(formats::writeSeasonFile("RACE1965", season, error)) << error;
-  vantro::randomizeSeed(3);
+  Randomize(3);
   vantro::Race race;
   race.yearText = "1965";
   race.seasonFile = "RACE1965";
