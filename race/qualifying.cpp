@@ -65,7 +65,7 @@ void computeRaceSpeeds(Race& race) {
     speed += speedOffset;
 
     const int base = intFloor(speed) / 10;
-    c.baseSpeed[s] = static_cast<i16>(base);
+    c.baseSpeed[s] = ToInt16(base);
     c.extraChance[s] = ToInt16((speed - base * 10) * 10);
   }
 }

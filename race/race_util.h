@@ -53,8 +53,14 @@ inline int rndInt(int n) {
 // is used again. Per thread, like the generator.
 void scriptRandomDraws(const std::vector<double>& draws);
 
-// INT(x): floor.
-inline int intFloor(double x) { return static_cast<int>(std::floor(x)); }
+// INT(x): floor, held inside the int range (a season file may give any
+// speed; NaN gives 0) so the conversion is always defined.
+inline int intFloor(double x) {
+  const double f = std::floor(x);
+  if (f >= -2147483648.0 && f <= 2147483647.0) [[likely]] return static_cast<int>(f);
+  if (f > 0) return 2147483647;
+  return f < 0 ? -2147483647 - 1 : 0;
+}
 
 // Forward to the toolkit's store rule (ToInt32); kept for older callers.
 inline int roundEven(double x) { return ToInt32(x); }

@@ -81,6 +81,37 @@ TEST(FuzzFindings, ASeasonOfImpossibleSpeedsStillEndsItsRace) {
   }
   std::filesystem::remove_all(folder);
 }
+
+// A qualifying speed of 4.3e55 mph: its floor did not fit an int (undefined
+// behaviour in the race speeds). Now the whole-segment speed holds at the
+// 16-bit limit and the race runs to its end.
+TEST(FuzzFindings, ASpeedBeyondEveryIntegerStillGivesADefinedRace) {
+  const std::string season =
+      " 2 \r\n1965\r\n 1 \r\nJim Clark\r\nFord      \r\nLotus     \r\n"
+      " 43033333333333333333333333333333333333333333333333333333.742 \r\n 1 \r\n 1 \r\n"
+      " 98 \r\nParnelli Jones      \r\nOffy      \r\nWatson    \r\n 158.625 \r\n 2 \r\n 2 \r\n";
+  const std::filesystem::path folder =
+      std::filesystem::temp_directory_path() / ("tarvex-findings-big-" + std::to_string(getpid()));
+  std::filesystem::create_directories(folder);
+  const std::string path = (folder / "RACE1965").string();
+  std::ofstream(path, std::ios::binary) << season;
+
+  pf::headless::Start();
+  Randomize(1);
+  vantro::Race race;
+  race.yearText = "1965";
+  race.seasonFile = path;
+  vantro::RaceChoice choice;
+  choice.lengthItem = 7;  // 40 laps
+  choice.fieldItem = 6;
+  std::string error;
+  ASSERT_TRUE(vantro::setupBatchRace(race, choice, error)) << error;
+  EXPECT_EQ(race.cars.baseSpeed[1], 32767);
+  int turns = 0;
+  while (!vantro::raceTurn(race) && turns < 20000) ++turns;
+  EXPECT_LT(turns, 20000) << "the race did not end";
+  std::filesystem::remove_all(folder);
+}
 #endif
 
 }  // namespace
