@@ -6,6 +6,7 @@
 #   bash scripts/fuzz.sh            # short run: about a minute in all
 #   bash scripts/fuzz.sh 600        # 600 seconds per target
 #   bash scripts/fuzz.sh 60 season_file screen_library   # only these targets
+#   TARVEX_FUZZ_SEED=0 bash scripts/fuzz.sh 600          # random inputs, not the fixed sequence
 #
 # New inputs go to build-fuzz/corpus/<target>/ (the committed seeds in
 # fuzz/corpus/ are only read). A crash leaves its input in
@@ -25,6 +26,10 @@ cmake --build "$bdir" -j "$(nproc 2>/dev/null || echo 2)" --target "${built[@]}"
 if [ $# -gt 0 ]; then targets=("$@"); else mapfile -t targets < <(grep -v '^$' "$bdir/fuzz/targets.txt"); fi
 # The default spreads one minute over the targets (at least 5 seconds each).
 if [ -z "$seconds" ]; then seconds=$(( 60 / ${#targets[@]} )); [ "$seconds" -ge 5 ] || seconds=5; fi
+# A fixed seed by default, so a short run (CI) tries the same inputs each time
+# and a slower machine only stops earlier in the same sequence; set
+# TARVEX_FUZZ_SEED=0 for a fresh random sequence on longer runs.
+fuzz_seed=${TARVEX_FUZZ_SEED:-1}
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 failed=()
@@ -38,7 +43,7 @@ for t in "${targets[@]}"; do
     mkdir -p "$bdir/seeds/$t"; cp "$bdir/TRACK.qsl" "$bdir/seeds/$t/"; seeds+=("$bdir/seeds/$t")
   fi
   echo "== $t: ${seconds}s"
-  if ! "$exe" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
+  if ! "$exe" -seed="$fuzz_seed" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
       -artifact_prefix="$bdir/findings/$t/" "$bdir/corpus/$t" "${seeds[@]}" \
       >"$bdir/findings/$t/log.txt" 2>&1; then
     tail -n 40 "$bdir/findings/$t/log.txt" >&2
