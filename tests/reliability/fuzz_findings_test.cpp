@@ -49,68 +49,69 @@ TEST(FuzzFindings, KeyDecoderTakesEndlessModifierDigits) {
 }
 
 #ifdef HAVE_TARVEX_RACE
+// A season file written to a scratch folder of its own, removed afterwards.
+struct ScratchSeason {
+  std::filesystem::path folder;
+  std::string path;
+  ScratchSeason(const std::string& tag, const std::string& text)
+      : folder(std::filesystem::temp_directory_path() / ("tarvex-findings-" + tag + std::to_string(getpid()))) {
+    std::filesystem::create_directories(folder);
+    path = (folder / "RACE1965").string();
+    std::ofstream(path, std::ios::binary) << text;
+  }
+  ~ScratchSeason() { std::filesystem::remove_all(folder); }
+};
+
+// A 40-lap batch race of the whole field of a 1965 season file.
+void prepareFindingRace(vantro::Race& race, const std::string& path, bool simulated) {
+  Randomize(1);
+  race.yearText = "1965";
+  race.seasonFile = path;
+  vantro::RaceChoice choice;
+  choice.lengthItem = 7;  // 40 laps
+  choice.fieldItem = 6;
+  choice.simulated = simulated;
+  std::string error;
+  ASSERT_TRUE(vantro::setupBatchRace(race, choice, error)) << error;
+}
+
+void expectRaceEnds(vantro::Race& race) {
+  int turns = 0;
+  while (!vantro::raceTurn(race) && turns < 20000) ++turns;
+  EXPECT_LT(turns, 20000) << "the race did not end";
+}
+
 // A season whose second car "qualified" at 3202 mph: it covers two laps a
 // turn, so the leader's lap count jumped past the race's laps and the race
 // never ended. Two cars share start and finish positions as well.
 TEST(FuzzFindings, ASeasonOfImpossibleSpeedsStillEndsItsRace) {
-  const std::string season =
-      " 2 \r\n1965\r\n 1 \r\nJim Clark\r\nFord      \r\nLotus     \r\n 160.729 \r\n 2 \r\n 1 \r\n"
-      " 98 \r\nParnelli Jones      \r\nO\r\nLotus     \r\n 3202.79 \r\n 2 \r\n 1 \r\n";
-  const std::filesystem::path folder =
-      std::filesystem::temp_directory_path() / ("tarvex-findings-" + std::to_string(getpid()));
-  std::filesystem::create_directories(folder);
-  const std::string path = (folder / "RACE1965").string();
-  std::ofstream(path, std::ios::binary) << season;
-
+  const ScratchSeason season(
+      "", " 2 \r\n1965\r\n 1 \r\nJim Clark\r\nFord      \r\nLotus     \r\n 160.729 \r\n 2 \r\n 1 \r\n"
+          " 98 \r\nParnelli Jones      \r\nO\r\nLotus     \r\n 3202.79 \r\n 2 \r\n 1 \r\n");
   pf::headless::Start();
   for (bool simulated : {false, true}) {
     SCOPED_TRACE(simulated);
-    Randomize(1);
     vantro::Race race;
-    race.yearText = "1965";
-    race.seasonFile = path;
-    vantro::RaceChoice choice;
-    choice.lengthItem = 7;  // 40 laps
-    choice.fieldItem = 6;
-    choice.simulated = simulated;
-    std::string error;
-    ASSERT_TRUE(vantro::setupBatchRace(race, choice, error)) << error;
-    int turns = 0;
-    while (!vantro::raceTurn(race) && turns < 20000) ++turns;
-    EXPECT_LT(turns, 20000) << "the race did not end";
+    prepareFindingRace(race, season.path, simulated);
+    if (HasFatalFailure()) return;
+    expectRaceEnds(race);
   }
-  std::filesystem::remove_all(folder);
 }
 
 // A qualifying speed of 4.3e55 mph: its floor did not fit an int (undefined
 // behaviour in the race speeds). Now the whole-segment speed holds at the
 // 16-bit limit and the race runs to its end.
 TEST(FuzzFindings, ASpeedBeyondEveryIntegerStillGivesADefinedRace) {
-  const std::string season =
-      " 2 \r\n1965\r\n 1 \r\nJim Clark\r\nFord      \r\nLotus     \r\n"
-      " 43033333333333333333333333333333333333333333333333333333.742 \r\n 1 \r\n 1 \r\n"
-      " 98 \r\nParnelli Jones      \r\nOffy      \r\nWatson    \r\n 158.625 \r\n 2 \r\n 2 \r\n";
-  const std::filesystem::path folder =
-      std::filesystem::temp_directory_path() / ("tarvex-findings-big-" + std::to_string(getpid()));
-  std::filesystem::create_directories(folder);
-  const std::string path = (folder / "RACE1965").string();
-  std::ofstream(path, std::ios::binary) << season;
-
+  const ScratchSeason season(
+      "big-", " 2 \r\n1965\r\n 1 \r\nJim Clark\r\nFord      \r\nLotus     \r\n"
+              " 43033333333333333333333333333333333333333333333333333333.742 \r\n 1 \r\n 1 \r\n"
+              " 98 \r\nParnelli Jones      \r\nOffy      \r\nWatson    \r\n 158.625 \r\n 2 \r\n 2 \r\n");
   pf::headless::Start();
-  Randomize(1);
   vantro::Race race;
-  race.yearText = "1965";
-  race.seasonFile = path;
-  vantro::RaceChoice choice;
-  choice.lengthItem = 7;  // 40 laps
-  choice.fieldItem = 6;
-  std::string error;
-  ASSERT_TRUE(vantro::setupBatchRace(race, choice, error)) << error;
+  prepareFindingRace(race, season.path, false);
+  if (HasFatalFailure()) return;
   EXPECT_EQ(race.cars.baseSpeed[1], 32767);
-  int turns = 0;
-  while (!vantro::raceTurn(race) && turns < 20000) ++turns;
-  EXPECT_LT(turns, 20000) << "the race did not end";
-  std::filesystem::remove_all(folder);
+  expectRaceEnds(race);
 }
 #endif
 
