@@ -188,6 +188,14 @@ void presentNow() {
   t.presentPending = false;
 }
 
+// The next key typed, or 0 when none is waiting.
+int popKey(Term& t) {
+  if (t.keys.empty()) return 0;
+  const int k = t.keys.front();
+  t.keys.pop_front();
+  return k;
+}
+
 }  // namespace
 
 void termPresent(bool force) {
@@ -205,10 +213,7 @@ int termKeyPoll() {
   termPresent(false);
   pump(0);
   presentIfDue();
-  if (t.keys.empty()) return 0;
-  int k = t.keys.front();
-  t.keys.pop_front();
-  return k;
+  return popKey(t);
 }
 
 int termKeyPeek() {
@@ -223,9 +228,7 @@ int termKeyWait() {
   Term& t = term();
   termPresent(false);
   waitUntil(-1, true);
-  int k = t.keys.front();
-  t.keys.pop_front();
-  return k;
+  return popKey(t);
 }
 
 int termKeyWaitFor(double seconds) {
@@ -233,10 +236,7 @@ int termKeyWaitFor(double seconds) {
   termPresent(false);
   std::int64_t micros = seconds > 0 ? static_cast<std::int64_t>(seconds * 1e6) : 0;
   waitUntil(realMonotonicMicros() + micros, true);
-  if (t.keys.empty()) return 0;
-  int k = t.keys.front();
-  t.keys.pop_front();
-  return k;
+  return popKey(t);
 }
 
 void termKeyFlush() {

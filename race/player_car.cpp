@@ -129,35 +129,23 @@ void carLabels(Race& race) {
   static const char* const kCondition[6] = {"", "Excellent", "Very Good", "Good", "Fair", "Poor"};
   const int condition = c.carCondition[s];
   if (condition >= 1 && condition <= 5) race.conditionWord = kCondition[condition];
-  switch (c.driveStyle[s]) {
-    case kCruise:
-      race.styleSymbol = 240;
-      race.styleWord = "Cruise";
-      break;
-    case kCharge:
-      race.styleSymbol = 175;
-      race.styleWord = "Charge";
-      break;
-    case kCoast:
-      race.styleSymbol = 174;
-      race.styleWord = "Coast ";
-      break;
-    default: break;
+  // Indexed by kCoast/kCruise/kCharge and kStamina/kBalanced/kSpeed: the
+  // arrow points back, level or forward.
+  struct Label {
+    unsigned char symbol;
+    const char* word;
+  };
+  static const Label kStyle[3] = {{174, "Coast "}, {240, "Cruise"}, {175, "Charge"}};
+  static const Label kSetup[3] = {{174, "Stamina "}, {240, "Balanced"}, {175, "Speed   "}};
+  const int style = c.driveStyle[s];
+  if (style >= 0 && style <= 2) {
+    race.styleSymbol = kStyle[style].symbol;
+    race.styleWord = kStyle[style].word;
   }
-  switch (c.carSetup[s]) {
-    case kBalanced:
-      race.setupSymbol = 240;
-      race.setupWord = "Balanced";
-      break;
-    case kSpeed:
-      race.setupSymbol = 175;
-      race.setupWord = "Speed   ";
-      break;
-    case kStamina:
-      race.setupSymbol = 174;
-      race.setupWord = "Stamina ";
-      break;
-    default: break;
+  const int setup = c.carSetup[s];
+  if (setup >= 0 && setup <= 2) {
+    race.setupSymbol = kSetup[setup].symbol;
+    race.setupWord = kSetup[setup].word;
   }
   if (race.cautionTurns > 0) race.styleWord = "Yellow";
 }

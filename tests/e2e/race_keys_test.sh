@@ -67,9 +67,8 @@ wait_gone "Your Driver:" 5
 sleep 1.5
 
 # Esc then Q, 0.1 s apart: both reach the panel, the race asks first.
-keys Escape
-sleep 0.1
-keys q
+escape_then_q() { keys Escape; sleep 0.1; keys q; }
+escape_then_q
 wait_for "Abandon the race? (Y/N)" 5
 keys n
 wait_for "Your Driver:" 5
@@ -79,9 +78,7 @@ keys Escape
 wait_gone "Your Driver:" 5
 sleep 1.5
 # And Esc, Q, Y abandon it for good.
-keys Escape
-sleep 0.1
-keys q
+escape_then_q
 sleep 0.1
 keys y
 wait_for "MAIN MENU" 10                # the season manager takes over

@@ -409,6 +409,20 @@ TEST(Rules, LeaderGap) {
   EXPECT_EQ(leaderGapSeconds(race), 0.0);
 }
 
+// Three cars on the headless console, the user driving the second, with
+// `keys` typed ahead.
+Race manualRaceOnConsole(const std::vector<int>& keys) {
+  pf::headless::Start();
+  pf::SetScreenRows(43);
+  Race race = racingField(3);
+  race.random.seed(11);
+  race.batchMode = false;
+  race.playerControl = kManual;
+  race.playerCar = race.cars.carNumber[2];
+  pf::headless::PushKeys(keys);
+  return race;
+}
+
 // Turn delay digit 9 waits up to two minutes for a key. The key that ends
 // the wait is the turn's key when the race acts on it; a key pressed only to
 // go on gives way to a P pressed after it (during a message of the turn).
@@ -423,16 +437,9 @@ TEST(Rules, DigitNinePauseAndTheTurnsKey) {
   for (const Case& k :
        {Case{{'p'}, true, 0}, Case{{}, false, 0}, Case{{' ', 'p'}, true, 0}, Case{{'p', ' '}, true, 1},
         Case{{' ', 'x'}, false, 0}, Case{{'p', 'p', 'p', 'x'}, true, 1}}) {
-    pf::headless::Start();
-    pf::SetScreenRows(43);
-    Race race = racingField(3);
-    race.random.seed(11);
-    race.batchMode = false;
+    Race race = manualRaceOnConsole(k.keys);
     race.turnDelay = 72;
     race.turnDelayDigit = 9;
-    race.playerControl = kManual;
-    race.playerCar = race.cars.carNumber[2];
-    pf::headless::PushKeys(k.keys);
     const std::uint32_t before = pf::Ticks();
     raceTurn(race);
     const double seconds = (pf::Ticks() - before) / pf::kTicksPerSecond;
@@ -461,16 +468,9 @@ TEST(Rules, TurnPauseEndsAtAKeyTheRaceActsOn) {
     bool called;
   };
   for (const Case& k : {Case{{'x', 'p'}, true}, Case{{'x', '1'}, false}}) {
-    pf::headless::Start();
-    pf::SetScreenRows(43);
-    Race race = racingField(3);
-    race.random.seed(11);
-    race.batchMode = false;
+    Race race = manualRaceOnConsole(k.keys);
     race.turnDelay = 40;
     race.messageDelay = 0;
-    race.playerControl = kManual;
-    race.playerCar = race.cars.carNumber[2];
-    pf::headless::PushKeys(k.keys);
     const std::uint32_t before = pf::Ticks();
     raceTurn(race);
     const std::uint32_t ticks = pf::Ticks() - before;
