@@ -41,25 +41,20 @@ inline OddsIndices oddsIndices(const Race& race, int slot) {
   const Cars& c = race.cars;
   const auto s = static_cast<std::size_t>(slot);
   OddsIndices o;
-  const int setupTerm = c.carSetup[s] == kStamina ? -1 : c.carSetup[s] == kSpeed ? 1 : 0;
+  const int setupTerm = static_cast<int>(c.carSetup[s] == kSpeed) - static_cast<int>(c.carSetup[s] == kStamina);
   o.riskBase = race.heatFactor + setupTerm;
-  switch (c.driverClass[s]) {
-    case 0:
-      o.mechIndex = o.riskBase + 3;
-      o.conditionIndex = o.riskBase + 1;
-      o.styleBoost = 0;
-      break;
-    case 1:
-      o.mechIndex = o.riskBase + 5;
-      o.conditionIndex = o.riskBase + 5;
-      o.styleBoost = 1;
-      break;
-    default:
-      o.mechIndex = o.riskBase + 7;
-      o.conditionIndex = o.riskBase + 6;
-      o.styleBoost = 1;
-      break;
-  }
+  // The class's offsets from a table rather than a switch: the classes of
+  // the cars in running order follow no pattern a branch could learn.
+  // Class 0 is the best, 1 the middle, every other value counts as 2.
+  struct ClassOffsets {
+    int mech, condition, style;
+  };
+  static constexpr ClassOffsets kByClass[3] = {{3, 1, 0}, {5, 5, 1}, {7, 6, 1}};
+  const int driverClass = c.driverClass[s];
+  const ClassOffsets& k = kByClass[driverClass == 0 ? 0 : driverClass == 1 ? 1 : 2];
+  o.mechIndex = o.riskBase + k.mech;
+  o.conditionIndex = o.riskBase + k.condition;
+  o.styleBoost = k.style;
   o.wallIndex = c.driveStyle[s] + o.styleBoost;
   o.minorIndex = c.driveStyle[s] + o.conditionIndex;
   return o;

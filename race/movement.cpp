@@ -1,5 +1,6 @@
 #include "race/movement.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdlib>
@@ -45,6 +46,22 @@ const std::array<float, 64> kWearTable = [] {
 float wearOf(int k) {
   return k >= 0 && k < static_cast<int>(kWearTable.size()) ? kWearTable[static_cast<std::size_t>(k)]
                                                            : wearPower(k);
+}
+
+// tk::ToInt32 of a single-precision value, worked out in single precision:
+// below 2^22 in size the truncation and the dropped fraction are exact in a
+// float, so nearest-with-halves-to-even comes out as in double; larger
+// values (a hopeless season's wear) take the double path.
+int storeSingle(float value) {
+  if (value > -4194304.0f && value < 4194304.0f) [[likely]] {
+    const int truncated = static_cast<int>(value);
+    const float fraction = value - static_cast<float>(truncated);
+    const int odd = truncated & 1;
+    const int up = static_cast<int>(fraction > 0.5f) | (static_cast<int>(fraction == 0.5f) & odd);
+    const int down = static_cast<int>(fraction < -0.5f) | (static_cast<int>(fraction == -0.5f) & odd);
+    return truncated + up - down;
+  }
+  return tk::ToInt32(value);
 }
 
 }  // namespace
@@ -166,9 +183,9 @@ void moveCar(Race& race, int slot) {
   // rounds as that half (to the even neighbour).
   float worn = static_cast<float>(c.carStamina[s]) - wearOf(std::abs(move - 9));
   worn = worn - rndSingle(race) * 2.0f;
-  int stamina = tk::ToInt32(worn);
+  int stamina = storeSingle(worn);
   if (race.raceYear < 1920) stamina -= move;
-  if (c.driveStyle[s] == kCharge || race.temperature > 79) stamina -= 1;
+  stamina -= static_cast<int>(c.driveStyle[s] == kCharge) | static_cast<int>(race.temperature > 79);
 
   // 16. A worn-out car is in trouble; nothing goes below zero.
   if (stamina < 1) c.carCondition[s] = 5;
@@ -186,7 +203,9 @@ void blockOuterLane(Race& race) {
 }
 
 void clearCautionMarks(Race& race) {
-  for (int s = 0; s <= 60; ++s) cautionAt(race, s) = 0;
+  // Segments 0..60 in one fill (cautionAt(race, 0) is the first of them).
+  i16* first = &cautionAt(race, 0);
+  std::fill(first, first + 61, i16{0});
 }
 
 void chooseStyles(Race& race, int slot) {
@@ -198,13 +217,16 @@ void chooseStyles(Race& race, int slot) {
   const int behind = slot + 1 <= race.fieldSize ? c.distance[s + 1] : 0;
   const int laps = c.lapsDone[s];
 
-  int style = kCruise;
-  if (laps < 11 && rnd(race) < 0.5) style = kCharge;
-  if (c.distance[s] - behind > 29) style = kCoast;
+  // The rules in order, each later one overriding: the last rule that
+  // applies decides. Joined without jumps (the gaps to the neighbours change
+  // every turn), the only branch left is the early draw's.
+  const bool earlyCharge = laps < 11 && rnd(race) < 0.5;
   const int gap = ahead - c.distance[s];
-  if (gap > 55 && gap < 65) style = kCharge;
-  if (laps > 175 && gap < 30) style = kCharge;
-  if (laps > 20 && gap < 6) style = kCharge;
+  const bool coast = c.distance[s] - behind > 29;
+  const bool charge = (static_cast<unsigned>(gap - 56) <= 8u) | ((laps > 175) & (gap < 30)) | ((laps > 20) & (gap < 6));
+  int style = earlyCharge ? kCharge : kCruise;
+  style = coast ? kCoast : style;
+  style = charge ? kCharge : style;
   c.driveStyle[s] = static_cast<i16>(style);
 }
 

@@ -15,12 +15,14 @@ inline void finishMove(Race& race, int slot) {
 // The lanes a car may take: one more than its style (coast 1, cruise 2,
 // charge 3), one for a cruising car in the turns and for every car under
 // caution. Inline: every placement asks it.
+// Worked out without branches: the style and the segment change from car to
+// car and turn to turn, so a jump on them is a guess the processor often
+// gets wrong.
 inline int lanesAllowed(const Race& race, int slot) {
   const auto s = static_cast<std::size_t>(slot);
-  int n = race.cars.driveStyle[s] + 1;
-  if (inTurnZone(race.cars.segment[s]) && race.cars.driveStyle[s] == kCruise) n = 1;
-  if (race.cautionTurns > 0) n = 1;
-  return n;
+  const int style = race.cars.driveStyle[s];
+  const bool single = (inTurnZone(race.cars.segment[s]) & (style == kCruise)) | (race.cautionTurns > 0);
+  return single ? 1 : style + 1;
 }
 void blockOuterLane(Race& race);
 void clearCautionMarks(Race& race);

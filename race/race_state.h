@@ -46,8 +46,9 @@ constexpr int kCoast = 0, kCruise = 1, kCharge = 2;
 constexpr int kStamina = 0, kBalanced = 1, kSpeed = 2;
 constexpr int kManual = 0, kComputer = 1;
 
+// Two unsigned range tests joined without a jump between them.
 inline bool inTurnZone(int segment) {
-  return (segment >= 7 && segment <= 19) || (segment >= 37 && segment <= 49);
+  return (static_cast<unsigned>(segment - 7) <= 12u) | (static_cast<unsigned>(segment - 37) <= 12u);
 }
 
 // A slot number as an index into the field table's columns.
