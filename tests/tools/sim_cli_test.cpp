@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -388,6 +389,109 @@ TEST(SimCli, TheReportAgreesWithTheJsonOfTheSameRun) {
               (std::vector<std::string>{fixed(speedSum / n, 3), fixed(speedMin, 3), fixed(speedMax, 3)}));
     EXPECT_EQ(rowOf("Red flags").at(0), std::to_string(redFlags));
     EXPECT_NE(report.out.find(std::to_string(races.size()) + " races, seed "), std::string::npos);
+  }
+}
+
+// The processes whose parent is `parent`, from /proc.
+std::vector<pid_t> childrenOf(pid_t parent) {
+  std::vector<pid_t> children;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+    const std::string name = entry.path().filename().string();
+    if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos) continue;
+    std::ifstream stat(entry.path() / "stat");
+    std::string line;
+    if (!std::getline(stat, line)) continue;
+    // pid (command) state ppid ...: the command may hold blanks and brackets.
+    std::istringstream rest(line.substr(line.rfind(')') + 1));
+    char state = 0;
+    long ppid = 0;
+    if (rest >> state >> ppid && ppid == parent) children.push_back(static_cast<pid_t>(std::stol(name)));
+  }
+  return children;
+}
+
+// Whether the process has ended (gone, or a zombie nobody has collected yet).
+bool ended(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string line;
+  if (!std::getline(stat, line)) return true;
+  std::istringstream rest(line.substr(line.rfind(')') + 1));
+  char state = 0;
+  return !(rest >> state) || state == 'Z' || state == 'X';
+}
+
+// Waits (up to half a minute, polling) until `done` holds.
+template <class F>
+bool eventually(F&& done) {
+  for (int k = 0; k < 3000; ++k) {
+    if (done()) return true;
+    ::usleep(10000);
+  }
+  return done();
+}
+
+// A run long enough to be caught with its workers running; standard output
+// is thrown away, standard error comes through `errFd`.
+pid_t startLongRun(int jobs, int& errFd) {
+  int errPipe[2];
+  if (::pipe(errPipe) != 0) return -1;
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    const int devNull = ::open("/dev/null", O_WRONLY);
+    ::dup2(devNull, 1);
+    ::dup2(errPipe[1], 2);
+    ::close(errPipe[0]);
+    ::close(errPipe[1]);
+    execSim({season("1965"), "--races", "1000000", "--seed", "8", "--laps", "40", "--jobs", std::to_string(jobs)});
+  }
+  ::close(errPipe[1]);
+  errFd = errPipe[0];
+  return pid;
+}
+
+TEST(SimCli, AWorkerThatDiesStopsTheRunWithAMessage) {
+  int errFd = -1;
+  const pid_t pid = startLongRun(3, errFd);
+  ASSERT_GT(pid, 0);
+  std::vector<pid_t> workers;
+  ASSERT_TRUE(eventually([&] { return (workers = childrenOf(pid)).size() == 3; }));
+  ::kill(workers[1], SIGKILL);
+  std::string err;
+  char buffer[4096];
+  for (ssize_t n; (n = ::read(errFd, buffer, sizeof buffer)) != 0;) {
+    if (n > 0) err.append(buffer, static_cast<std::size_t>(n));
+    if (n < 0 && errno != EINTR) break;
+  }
+  ::close(errFd);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
+  EXPECT_NE(err.find("a worker process failed"), std::string::npos) << err;
+  for (const pid_t w : workers) EXPECT_TRUE(ended(w)) << w;
+}
+
+// However the parent ends, its workers end too: also those waiting for a
+// stopped worker's races (the others run ahead up to their window and wait
+// there) and the stopped one itself.
+TEST(SimCli, TheWorkersEndWithTheirParent) {
+  for (const int signal : {SIGINT, SIGTERM, SIGKILL}) {
+    SCOPED_TRACE(signal);
+    int errFd = -1;
+    const pid_t pid = startLongRun(3, errFd);
+    ASSERT_GT(pid, 0);
+    ::close(errFd);
+    std::vector<pid_t> workers;
+    ASSERT_TRUE(eventually([&] { return (workers = childrenOf(pid)).size() == 3; }));
+    ::kill(workers[0], SIGSTOP);
+    ::usleep(300000);  // time for the other two to reach the window
+    ::kill(pid, signal);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << status;
+    EXPECT_TRUE(eventually([&] { return std::all_of(workers.begin(), workers.end(), ended); }));
+    for (const pid_t w : workers) {
+      if (!ended(w)) ::kill(w, SIGKILL);  // nothing is left behind, even when the check failed
+    }
   }
 }
 

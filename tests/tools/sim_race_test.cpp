@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/headless.h"
@@ -170,6 +171,62 @@ TEST_F(SimRace, ResultsComeInRaceOrderWhateverTheNumberOfJobs) {
   std::string error;
   ASSERT_TRUE(sim::runOneRace(o, sim::raceSeed(424242, 7), alone, error));
   EXPECT_EQ(sim::encodeRace(alone), runs[0][7]);
+}
+
+// The text of each race is made where the race ran (a worker) and comes
+// back beside the result, or alone when the result is not wanted; either
+// way in race order and the same for every number of jobs. 53 races cover
+// takes of several races and of one at the end.
+TEST_F(SimRace, TextMadeByTheWorkersComesBackInRaceOrder) {
+  sim::SimOptions o = optionsFor("1990");
+  o.races = 53;
+  o.lengthItem = 7;  // 40 laps
+  std::vector<std::string> first;
+  for (const bool needsResult : {true, false}) {
+    for (int jobs : {1, 2, 5, 60}) {
+      SCOPED_TRACE(std::to_string(jobs) + (needsResult ? " with results" : " text only"));
+      sim::RaceOutput output;
+      output.format = [](std::uint64_t index, const sim::RaceResult& r, std::string& text) {
+        text = std::to_string(index) + ":" + sim::encodeRace(r);
+      };
+      output.needsResult = needsResult;
+      std::vector<std::string> got;
+      output.deliver = [&](std::uint64_t index, const sim::RaceResult* r, std::string_view text) {
+        EXPECT_EQ(index, got.size());
+        ASSERT_EQ(r != nullptr, needsResult);
+        const std::string expected = std::to_string(index) + ":";
+        ASSERT_EQ(text.substr(0, expected.size()), expected);
+        if (r != nullptr) {
+          EXPECT_EQ(text.substr(expected.size()), sim::encodeRace(*r));
+        }
+        got.emplace_back(text);
+      };
+      std::string error;
+      ASSERT_TRUE(sim::runBatch(o, 77, jobs, output, error)) << error;
+      ASSERT_EQ(got.size(), 53u);
+      if (first.empty()) first = got;
+      EXPECT_EQ(got, first);
+    }
+  }
+  sim::RaceResult alone;
+  std::string error;
+  ASSERT_TRUE(sim::runOneRace(o, sim::raceSeed(77, 52), alone, error)) << error;
+  EXPECT_EQ(first[52], "52:" + sim::encodeRace(alone));
+}
+
+TEST(SimBatch, ATakeIsAFewRacesWhilePlentyRemainAndNeverMoreThanRemain) {
+  struct Case {
+    std::uint64_t remaining;
+    int workers;
+    std::uint64_t take;
+  };
+  for (const Case c : {Case{1, 4, 1}, Case{15, 4, 1}, Case{16, 4, 1}, Case{40, 4, 2}, Case{100000, 4, 8},
+                       Case{100000, 15, 8}, Case{59, 15, 1}, Case{7, 1, 1}, Case{12, 1, 3}, Case{5, 0, 1}}) {
+    EXPECT_EQ(sim::racesPerTake(c.remaining, c.workers), c.take) << c.remaining << " " << c.workers;
+  }
+  for (std::uint64_t remaining = 1; remaining < 200; ++remaining) {
+    for (int workers : {1, 2, 3, 15}) EXPECT_LE(sim::racesPerTake(remaining, workers), remaining);
+  }
 }
 
 TEST_F(SimRace, ASeasonFileThatCannotBeLoadedStopsTheBatchWithItsName) {

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <unistd.h>
@@ -85,7 +86,7 @@ std::string withPathAsGiven(const std::string& error, const std::string& path) {
 }
 
 // Standard output, buffered; false once a write failed.
-bool writeOut(const std::string& text) {
+bool writeOut(std::string_view text) {
   return std::fwrite(text.data(), 1, text.size(), stdout) == text.size();
 }
 
@@ -163,24 +164,32 @@ int runRaceMode(const sim::SimOptions& options, std::uint32_t seed, int jobs) {
   if (streaming && options.format == sim::OutputFormat::Csv) writeOut(sim::raceCsvHeader());
   sim::SimStats stats;
   sim::RaceResult single;  // the race itself, for the files of a single race
-  std::string line;
-  const sim::RaceSink sink = [&](std::uint64_t index, const sim::RaceResult& result) {
-    if (streaming) {
-      line.clear();
-      if (options.format == sim::OutputFormat::Json) {
-        line = sim::raceJson(result);
-        line += '\n';
-      } else {
-        sim::appendRaceCsv(line, index, result);
-      }
-      writeOut(line);
+  sim::RaceOutput output;
+  // The lines of the JSON and the CSV are written where the races run (in
+  // the workers); this process only puts them out in race order.
+  if (streaming && options.format == sim::OutputFormat::Json) {
+    output.format = [](std::uint64_t, const sim::RaceResult& result, std::string& text) {
+      text += sim::raceJson(result);
+      text += '\n';
+    };
+  } else if (streaming) {
+    output.format = [](std::uint64_t index, const sim::RaceResult& result, std::string& text) {
+      sim::appendRaceCsv(text, index, result);
+    };
+  }
+  // The figures (the report, the summaries, the chart of many races) and
+  // the files of a single race need the results themselves.
+  output.needsResult = !streaming || !options.plotFile.empty() || options.races == 1;
+  output.deliver = [&](std::uint64_t index, const sim::RaceResult* result, std::string_view text) {
+    if (!text.empty()) writeOut(text);
+    if (result != nullptr) {
+      sim::addRace(stats, *result);
+      if (options.races == 1) single = *result;
     }
-    sim::addRace(stats, result);
-    if (options.races == 1) single = result;
     drawProgress(progress, index + 1, index + 1 == options.races);
   };
   std::string error;
-  const bool ran = sim::runBatch(options, seed, jobs, sink, error);
+  const bool ran = sim::runBatch(options, seed, jobs, output, error);
   clearProgress(progress);
   bool filesOk = true;
   if (ran) {

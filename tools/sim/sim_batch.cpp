@@ -12,6 +12,7 @@
 #include <poll.h>
 #include <sched.h>
 #include <sys/mman.h>
+#include <sys/prctl.h>
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -20,9 +21,31 @@ namespace sim {
 
 namespace {
 
-// A frame on a worker's pipe: four length bytes (little end first), then the
-// payload: the race index as decimal text, a blank, the encoded result.
-constexpr std::uint32_t kMaxFrame = 16u << 20;
+// A message on a worker's pipe carries the races of one take:
+//   size of the rest (4 bytes), first race index (8), race count (4),
+//   then per race: text size (4), text, result size (4), encoded result
+// (size 0 when the parent does not need the result). Numbers are little
+// end first.
+constexpr std::size_t kSizeBytes = 4;
+constexpr std::size_t kTakeHeader = 8 + 4;
+constexpr std::uint32_t kMaxMessage = 256u << 20;
+// At most this many races in one take: enough to make the messages few,
+// small enough that a take's message fits a pipe's usual 64 KiB buffer.
+constexpr std::uint64_t kMaxTake = 8;
+
+void putNumber(std::string& out, std::uint64_t value, int bytes) {
+  for (int k = 0; k < bytes; ++k) out += static_cast<char>((value >> (8 * k)) & 0xFF);
+}
+
+void setNumber(std::string& out, std::size_t at, std::uint64_t value, int bytes) {
+  for (int k = 0; k < bytes; ++k) out[at + static_cast<std::size_t>(k)] = static_cast<char>((value >> (8 * k)) & 0xFF);
+}
+
+std::uint64_t getNumber(const char* in, int bytes) {
+  std::uint64_t value = 0;
+  for (int k = 0; k < bytes; ++k) value |= static_cast<std::uint64_t>(static_cast<unsigned char>(in[k])) << (8 * k);
+  return value;
+}
 
 bool writeAll(int fd, const char* data, std::size_t size) {
   while (size > 0) {
@@ -52,48 +75,82 @@ bool readAll(int fd, char* data, std::size_t size) {
   return true;
 }
 
-bool writeFrame(int fd, std::string& frame, std::uint64_t index, const RaceResult& result) {
-  frame.assign(4, '\0');
-  frame += std::to_string(index);
-  frame += ' ';
-  frame += encodeRace(result);
-  const auto size = static_cast<std::uint32_t>(frame.size() - 4);
-  for (int k = 0; k < 4; ++k) frame[static_cast<std::size_t>(k)] = static_cast<char>((size >> (8 * k)) & 0xFF);
-  return writeAll(fd, frame.data(), frame.size());
-}
-
-bool readFrame(int fd, std::string& payload) {
-  unsigned char header[4];
-  if (!readAll(fd, reinterpret_cast<char*>(header), sizeof header)) return false;
-  std::uint32_t size = 0;
-  for (int k = 0; k < 4; ++k) size |= static_cast<std::uint32_t>(header[k]) << (8 * k);
-  if (size > kMaxFrame) return false;
-  payload.resize(size);
-  return size == 0 || readAll(fd, payload.data(), size);
+// One message without its size; false at the end of the pipe.
+bool readMessage(int fd, std::string& message) {
+  char header[kSizeBytes];
+  if (!readAll(fd, header, sizeof header)) return false;
+  const std::uint64_t size = getNumber(header, kSizeBytes);
+  if (size > kMaxMessage) return false;
+  message.resize(size);
+  return size == 0 || readAll(fd, message.data(), size);
 }
 
 // Shared by the parent and its workers (an anonymous shared mapping made
-// before the fork). A worker takes the next race from `next` when it is
-// free; `delivered` is how many races the parent has handed on, so that no
-// worker runs too far ahead of a slow one and the parent never holds more
-// than a window of results.
+// before the fork). A free worker takes the next races from `next`;
+// `delivered` is how many races the parent has handed on, so that no worker
+// runs too far ahead of a slow one and the parent never holds more than a
+// window of results.
 struct Dispatch {
   std::atomic<std::uint64_t> next{0};
   std::atomic<std::uint64_t> delivered{0};
 };
 static_assert(std::atomic<std::uint64_t>::is_always_lock_free, "the counters are shared between processes");
 
-[[noreturn]] void workerMain(const RaceRunner& runner, std::uint32_t baseSeed, std::uint64_t races,
-                             std::uint64_t window, Dispatch& dispatch, int fd) {
+struct Batch {
+  const RaceRunner& runner;
+  const RaceOutput& output;
+  std::uint32_t baseSeed;
+  std::uint64_t races;
+  int workers;
+  std::uint64_t window;
+};
+
+// The first race of the next take and how many it holds; false when every
+// race is taken.
+bool takeRaces(const Batch& batch, Dispatch& dispatch, std::uint64_t& first, std::uint64_t& count) {
+  first = dispatch.next.load();
+  do {
+    if (first >= batch.races) return false;
+    count = racesPerTake(batch.races - first, batch.workers);
+  } while (!dispatch.next.compare_exchange_weak(first, first + count));
+  return true;
+}
+
+[[noreturn]] void workerMain(const Batch& batch, Dispatch& dispatch, int fd, pid_t parent) {
+  // A worker ends with its parent, however the parent ends (a kill, a
+  // crash), even while it waits for the window to move on.
+  ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+  if (::getppid() != parent) ::_exit(1);
   RaceResult result;
-  std::string frame;
-  for (;;) {
-    const std::uint64_t i = dispatch.next.fetch_add(1);
-    if (i >= races) ::_exit(0);
-    while (i >= dispatch.delivered.load() + window) ::usleep(200);
-    runner.run(raceSeed(baseSeed, i), result);
-    if (!writeFrame(fd, frame, i, result)) ::_exit(1);
+  std::string message, text;
+  std::uint64_t first = 0, count = 0;
+  while (takeRaces(batch, dispatch, first, count)) {
+    while (first >= dispatch.delivered.load() + batch.window) {
+      if (::getppid() != parent) ::_exit(1);
+      ::usleep(200);
+    }
+    message.assign(kSizeBytes, '\0');
+    putNumber(message, first, 8);
+    putNumber(message, count, 4);
+    for (std::uint64_t i = first; i < first + count; ++i) {
+      batch.runner.run(raceSeed(batch.baseSeed, i), result);
+      text.clear();
+      if (batch.output.format) batch.output.format(i, result, text);
+      putNumber(message, text.size(), 4);
+      message += text;
+      if (batch.output.needsResult) {
+        const std::string encoded = encodeRace(result);
+        putNumber(message, encoded.size(), 4);
+        message += encoded;
+      } else {
+        putNumber(message, 0, 4);
+      }
+    }
+    if (message.size() - kSizeBytes > kMaxMessage) ::_exit(1);
+    setNumber(message, 0, message.size() - kSizeBytes, kSizeBytes);
+    if (!writeAll(fd, message.data(), message.size())) ::_exit(1);
   }
+  ::_exit(0);
 }
 
 struct Worker {
@@ -121,29 +178,53 @@ bool reapWorkers(std::vector<Worker>& workers, bool stopThem) {
   return allOk;
 }
 
-bool runInProcess(const RaceRunner& runner, std::uint64_t races, std::uint32_t baseSeed, const RaceSink& sink) {
+bool runInProcess(const RaceRunner& runner, const RaceOutput& output, std::uint64_t races,
+                  std::uint32_t baseSeed) {
   RaceResult result;
+  std::string text;
   for (std::uint64_t i = 0; i < races; ++i) {
     runner.run(raceSeed(baseSeed, i), result);
-    sink(i, result);
+    text.clear();
+    if (output.format) output.format(i, result, text);
+    output.deliver(i, output.needsResult ? &result : nullptr, text);
   }
   return true;
 }
 
-// The index a payload starts with, and the encoded result after it.
-bool splitPayload(const std::string& payload, std::uint64_t& index, std::string& encoded) {
-  const std::size_t blank = payload.find(' ');
-  if (blank == 0 || blank == std::string::npos || blank > 20) return false;
-  index = 0;
-  for (std::size_t k = 0; k < blank; ++k) {
-    if (payload[k] < '0' || payload[k] > '9') return false;
-    index = index * 10 + static_cast<std::uint64_t>(payload[k] - '0');
+// The races of one take's message, handed on in order. False when the
+// message is not what a worker writes.
+bool deliverTake(const Batch& batch, const std::string& message, std::uint64_t first, std::uint64_t count,
+                 std::string& encoded, RaceResult& result) {
+  std::size_t at = kTakeHeader;
+  auto piece = [&](std::string_view& out) {
+    if (message.size() - at < 4) return false;
+    const std::uint64_t size = getNumber(message.data() + at, 4);
+    at += 4;
+    if (message.size() - at < size) return false;
+    out = std::string_view(message).substr(at, size);
+    at += size;
+    return true;
+  };
+  for (std::uint64_t i = first; i < first + count; ++i) {
+    std::string_view text, bytes;
+    if (!piece(text) || !piece(bytes)) return false;
+    const RaceResult* delivered = nullptr;
+    if (batch.output.needsResult) {
+      encoded.assign(bytes);
+      if (!decodeRace(encoded, result)) return false;
+      delivered = &result;
+    }
+    batch.output.deliver(i, delivered, text);
   }
-  encoded.assign(payload, blank + 1, std::string::npos);
-  return true;
+  return at == message.size();
 }
 
 }  // namespace
+
+std::uint64_t racesPerTake(std::uint64_t remaining, int workers) {
+  const auto w = static_cast<std::uint64_t>(std::max(workers, 1));
+  return std::clamp<std::uint64_t>(remaining / (4 * w), 1, kMaxTake);
+}
 
 int coreCount() {
   // The cores this process may run on (taskset, container limits), else all
@@ -157,13 +238,20 @@ int coreCount() {
 
 bool runBatch(const SimOptions& options, std::uint32_t baseSeed, int jobs, const RaceSink& sink,
               std::string& error) {
+  RaceOutput output;
+  output.deliver = [&sink](std::uint64_t index, const RaceResult* result, std::string_view) { sink(index, *result); };
+  return runBatch(options, baseSeed, jobs, output, error);
+}
+
+bool runBatch(const SimOptions& options, std::uint32_t baseSeed, int jobs, const RaceOutput& output,
+              std::string& error) {
   // The season file is read and checked once; every race starts from it.
   RaceRunner runner;
   if (!runner.prepare(options, error)) return false;
   const std::uint64_t races = options.races;
   const std::uint64_t wanted = std::max(1, jobs);
   const int workerCount = static_cast<int>(std::min<std::uint64_t>(wanted, races));
-  if (workerCount <= 1) return runInProcess(runner, races, baseSeed, sink);
+  if (workerCount <= 1) return runInProcess(runner, output, races, baseSeed);
 
   void* shared = ::mmap(nullptr, sizeof(Dispatch), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
   if (shared == MAP_FAILED) {
@@ -171,10 +259,11 @@ bool runBatch(const SimOptions& options, std::uint32_t baseSeed, int jobs, const
     return false;
   }
   Dispatch& dispatch = *new (shared) Dispatch;
-  const std::uint64_t window = 64 * static_cast<std::uint64_t>(workerCount);
+  const Batch batch{runner, output, baseSeed, races, workerCount, 64 * static_cast<std::uint64_t>(workerCount)};
 
   // Whatever the parent has buffered must not be written again by a worker.
   std::fflush(nullptr);
+  const pid_t parent = ::getpid();
   std::vector<Worker> workers(static_cast<std::size_t>(workerCount));
   bool ok = true;
   for (int j = 0; j < workerCount && ok; ++j) {
@@ -195,17 +284,17 @@ bool runBatch(const SimOptions& options, std::uint32_t baseSeed, int jobs, const
     if (pid == 0) {
       ::close(fds[0]);
       for (int k = 0; k < j; ++k) ::close(workers[static_cast<std::size_t>(k)].fd);
-      workerMain(runner, baseSeed, races, window, dispatch, fds[1]);
+      workerMain(batch, dispatch, fds[1], parent);
     }
     ::close(fds[1]);
     workers[static_cast<std::size_t>(j)] = Worker{pid, fds[0]};
   }
 
-  // Results come in the order the workers finish them; they are handed on
-  // in race order.
+  // Takes come in the order the workers finish them; their races are
+  // handed on in race order. A take's first race is the key.
   std::map<std::uint64_t, std::string> waiting;
   std::vector<pollfd> polled;
-  std::string payload, encoded;
+  std::string message, encoded;
   RaceResult result;
   std::uint64_t next = 0;
   while (ok && next < races) {
@@ -227,11 +316,10 @@ bool runBatch(const SimOptions& options, std::uint32_t baseSeed, int jobs, const
     for (const pollfd& p : polled) {
       if (p.revents == 0) continue;
       Worker& w = *std::find_if(workers.begin(), workers.end(), [&](const Worker& x) { return x.fd == p.fd; });
-      std::uint64_t index = 0;
-      if (!readFrame(w.fd, payload)) {
+      if (!readMessage(w.fd, message)) {
         // The end of a worker's pipe: it has no more races, or it failed. A
-        // failed worker's race never comes, and the others would wait for
-        // it at the window's end, so it stops the batch at once.
+        // failed worker's races never come, and the others would wait for
+        // them at the window's end, so it stops the batch at once.
         ::close(w.fd);
         w.fd = -1;
         int status = 0;
@@ -245,21 +333,25 @@ bool runBatch(const SimOptions& options, std::uint32_t baseSeed, int jobs, const
         }
         continue;
       }
-      if (!splitPayload(payload, index, encoded) || index < next || index >= races) {
+      const std::uint64_t first = message.size() >= kTakeHeader ? getNumber(message.data(), 8) : 0;
+      const std::uint64_t count = message.size() >= kTakeHeader ? getNumber(message.data() + 8, 4) : 0;
+      if (count == 0 || count > kMaxTake || first < next || first >= races || count > races - first ||
+          waiting.count(first) != 0) {
         error = "a worker process sent a damaged result";
         ok = false;
         break;
       }
-      waiting[index] = encoded;
+      waiting.emplace(first, std::move(message));
+      message = std::string();
     }
     for (auto it = waiting.begin(); ok && it != waiting.end() && it->first == next; it = waiting.erase(it)) {
-      if (!decodeRace(it->second, result)) {
+      const std::uint64_t count = getNumber(it->second.data() + 8, 4);
+      if (!deliverTake(batch, it->second, next, count, encoded, result)) {
         error = "race " + std::to_string(next + 1) + ": a worker process sent a damaged result";
         ok = false;
         break;
       }
-      sink(next, result);
-      ++next;
+      next += count;
       dispatch.delivered.store(next);
     }
   }
