@@ -1,5 +1,8 @@
 #include "race/driver_panel.h"
 
+#include <cstddef>
+
+#include "platform/text.h"
 #include "race/player_car.h"
 #include "race/race_screen.h"
 #include "race/race_util.h"
@@ -12,6 +15,11 @@ namespace {
 
 constexpr int kFg = 14, kBg = 6;
 constexpr int kBlinkFg = 30;
+// The neighbour field: a car number and a driver name ("## &").
+constexpr std::size_t kNeighbourWidth = 22;
+// The gap field, from column 25 to the blank before "Near:": room for the
+// widest gap (16-bit distances and turns) with its "%" and " sec.".
+constexpr std::size_t kGapWidth = 19;
 
 // The panel's numbers go through the toolkit's FormatUsing, which rounds
 // halves away from zero as every other formatted screen line does: a tyre
@@ -70,18 +78,19 @@ void driverPanel(Race& race) {
   std::string neighbour;
   if (race.fieldSize < 2) {
     neighbour.assign(22, ' ');  // alone on the track: nobody near
-  } else if (slot != 1) {
-    neighbour = pitting ? "Pit stop              " : numberAndName(race, slot - 1);
   } else {
-    neighbour = pitting ? "Pit stop           " : numberAndName(race, 2);
+    // In the pits, for the leader as for a chaser: the whole field is
+    // written, so no part of the name shown before stays behind.
+    neighbour = pitting ? "Pit stop" : numberAndName(race, slot != 1 ? slot - 1 : 2);
   }
-  printAt(race, 40, 50, neighbour, kFg, kBg);
-  printAt(race, 40, 25, panelGapText(race, slot), kFg, kBg);
-  if (!out) {
-    const double fuelShare = race.fuelCapacity > 0 ? c.fuel[s] / (race.fuelCapacity / 100.0) : 0.0;
-    printAt(race, 42, 21, number("###%", fuelShare), c.fuel[s] < 4 ? kBlinkFg : kFg, kBg);
-    printAt(race, 42, 9, number("###%", c.carStamina[s] / 36.0), c.carStamina[s] < 70 ? kBlinkFg : kFg, kBg);
-  }
+  printAt(race, 40, 50, padTo(neighbour, kNeighbourWidth), kFg, kBg);
+  printAt(race, 40, 25, pf::PadOrCut(panelGapText(race, slot), kGapWidth), kFg, kBg);
+  // A car out of the race keeps the figures it went out with, steady: they
+  // are its own, not those of a car watched before it.
+  const double fuelShare = race.fuelCapacity > 0 ? c.fuel[s] / (race.fuelCapacity / 100.0) : 0.0;
+  printAt(race, 42, 21, number("###%", fuelShare), c.fuel[s] < 4 && !out ? kBlinkFg : kFg, kBg);
+  printAt(race, 42, 9, number("###%", c.carStamina[s] / 36.0), c.carStamina[s] < 70 && !out ? kBlinkFg : kFg,
+          kBg);
   race.mechReport = panelMechReport(race, slot);
   printAt(race, 42, 45, race.mechReport, kFg, kBg);
 }

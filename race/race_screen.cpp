@@ -156,7 +156,11 @@ void showRunningOrder(Race& race) {
 void showAverageSpeed(Race& race) {
   if (race.batchMode || race.turnCount <= 0) return;
   const double speed = static_cast<double>(race.cars.distance[1]) / race.turnCount * 10;
-  printAt(race, 13, 29, tk::FormatUsing("###.### mph", {speed}), race.textFg, race.textBg);
+  // A speed of four digits or more is written whole with its "%" and takes
+  // more than the picture's 11 places: the field is blanked to its widest
+  // (a 16-bit distance in one turn) so that a slower speed leaves no tail.
+  printAt(race, 13, 29, pf::PadOrCut(tk::FormatUsing("###.### mph", {speed}), kAverageSpeedWidth), race.textFg,
+          race.textBg);
 }
 
 void showTemperature(Race& race) {
@@ -176,17 +180,18 @@ void showRaceLine(Race& race) {
   if (race.batchMode) return;
   clearMessageLine(race, 15, 6);
   if (race.rainState == 1) {
-    printAt(race, 2, 5, "It is raining.  We are under caution.", 14, 6);
+    printMessageLine(race, "It is raining.  We are under caution.", 14, 6);
   } else if (race.cautionTurns > 0) {
-    printAt(race, 2, 5, "We are under the yellow flag.", 14, 6);
+    printMessageLine(race, "We are under the yellow flag.", 14, 6);
   } else if (race.fieldSize < 2) {
-    printAt(race, 2, 5, pf::TrimRight(race.cars.driverName[1]) + " is alone on the track.", 15, 6);
+    printMessageLine(race, pf::TrimRight(race.cars.driverName[1]) + " is alone on the track.", 15, 6);
   } else {
-    printAt(race, 2, 5,
-            tk::FormatUsing("& leads & by ###.# seconds.",
-                            {pf::TrimRight(race.cars.driverName[1]), pf::TrimRight(race.cars.driverName[2]),
-                             leaderGapSeconds(race)}),
-            15, 6);
+    const std::string first = pf::TrimRight(race.cars.driverName[1]);
+    const std::string second = pf::TrimRight(race.cars.driverName[2]);
+    std::string line = tk::FormatUsing("& leads & by ###.# seconds.", {first, second, leaderGapSeconds(race)});
+    // A gap too wide for the line is left out rather than shown cut.
+    if (line.size() > kMessageWidth) line = first + " leads " + second + ".";
+    printMessageLine(race, line, 15, 6);
   }
 }
 
@@ -215,13 +220,17 @@ void restoreScreen(Race& race) {
 
 void clearMessageLine(Race& race, int fg, int bg) {
   if (race.batchMode) return;
-  printAt(race, 2, 5, std::string(70, ' '), fg, bg);
+  printAt(race, 2, 5, std::string(kMessageWidth, ' '), fg, bg);
+}
+
+void printMessageLine(Race& race, const std::string& text, int fg, int bg) {
+  printAt(race, 2, 5, text.substr(0, kMessageWidth), fg, bg);
 }
 
 void showMessage(Race& race, const std::string& text, int fg, int bg) {
   if (race.batchMode) return;
   clearMessageLine(race, fg, bg);
-  printAt(race, 2, 5, text, fg, bg);
+  printMessageLine(race, text, fg, bg);
 }
 
 void raceMessage(Race& race, const std::string& text, int fg, int bg) {

@@ -4,6 +4,7 @@
 // In batch mode every routine here returns without drawing.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -41,10 +42,17 @@ void restoreScreen(Race& race);
 // Gap in seconds between the first two cars; 0 when distance(2) <= 0.
 double leaderGapSeconds(const Race& race);
 
-// Message line (row 2, from column 5). clearMessageLine prints 70 blanks in
-// the given colour; showMessage clears in that colour and prints the text;
-// raceMessage does both and then pauses messageDelay ticks.
+// Message line (row 2, from column 5, kMessageWidth places). clearMessageLine
+// prints blanks over it in the given colour; printMessageLine writes a text
+// cut to the line's room, over what is there; showMessage clears in that
+// colour and prints the text; raceMessage does both and then pauses
+// messageDelay ticks.
+inline constexpr std::size_t kMessageWidth = 70;
+// The average speed field at row 13: "###.### mph", or wider for a speed of
+// four digits or more (at most a whole 16-bit distance in one turn).
+inline constexpr std::size_t kAverageSpeedWidth = 15;
 void clearMessageLine(Race& race, int fg, int bg);
+void printMessageLine(Race& race, const std::string& text, int fg, int bg);
 void showMessage(Race& race, const std::string& text, int fg = 14, int bg = 6);
 void raceMessage(Race& race, const std::string& text, int fg = 14, int bg = 6);
 

@@ -70,6 +70,25 @@ bool checkRaceSpeeds(const formats::SeasonFile& season, const std::string& path,
   return true;
 }
 
+// Every screen place of a car number holds two digits ("##").
+bool checkCarNumbers(const formats::SeasonFile& season, const std::string& path, std::string& error) {
+  for (std::size_t i = 0; i < season.entries.size(); ++i) {
+    const int number = season.entries[i].carNumber;
+    if (number >= 0 && number <= kHighestCarNumber) continue;
+    const long line = 2 + static_cast<long>(i) * formats::kLinesPerEntry + 1;
+    error = fileNameOf(path) + " line " + std::to_string(line) + ": the car number " + std::to_string(number) +
+            " is not 0 to " + std::to_string(kHighestCarNumber);
+    return false;
+  }
+  return true;
+}
+
+// What the race needs beyond a readable file: speeds it can race at and car
+// numbers its screen can show.
+bool checkRaceEntries(const formats::SeasonFile& season, const std::string& path, std::string& error) {
+  return checkRaceSpeeds(season, path, error) && checkCarNumbers(season, path, error);
+}
+
 }  // namespace
 
 int readEntryCount(const std::string& seasonFile) { return formats::readEntryCount(seasonFile); }
@@ -81,7 +100,7 @@ bool checkSeasonFile(const std::string& seasonFile, std::string& error) {
     error = seasonFile + " line 2: the year cannot name the race's files";
     return false;
   }
-  return checkRaceSpeeds(season, seasonFile, error);
+  return checkRaceEntries(season, seasonFile, error);
 }
 
 bool loadSeasonFile(Race& race, bool simulated, std::string& error) {
@@ -91,7 +110,7 @@ bool loadSeasonFile(Race& race, bool simulated, std::string& error) {
     error = race.seasonFile + " line 2: the year cannot name the race's files";
     return false;
   }
-  if (!checkRaceSpeeds(season, race.seasonFile, error)) return false;
+  if (!checkRaceEntries(season, race.seasonFile, error)) return false;
   const int n = static_cast<int>(season.entries.size());
   for (int i = 0; i < n; ++i) {
     const formats::SeasonEntry& e = season.entries[static_cast<std::size_t>(i)];

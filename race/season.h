@@ -20,9 +20,11 @@ int readEntryCount(const std::string& seasonFile);
 // slowest real field is far above it, while a car near 20 mph is worn down
 // to standing still.
 constexpr int kLeastQualifyingSpeed = 60;
+// The highest car number a season may give (the screen shows two digits).
+constexpr int kHighestCarNumber = 99;
 
-// Reads the whole season file and checks its year line and speeds, changing
-// nothing.
+// Reads the whole season file and checks its year line, speeds and car
+// numbers, changing nothing.
 bool checkSeasonFile(const std::string& seasonFile, std::string& error);
 
 // Loads race.seasonFile into the field table (simulated = luck term in the

@@ -160,14 +160,15 @@ TEST_F(DriverPanelScreen, InThePitsTheNeighbourAndGapGiveWay) {
   EXPECT_EQ(TextAt(40, 50, 22), "Pit stop              ");
   EXPECT_EQ(TextAt(40, 25, 11), "-----------");
 
-  // The leader shows the car behind it, and a shorter pit text.
+  // The leader shows the car behind it; in the pits the same text over the
+  // whole field, so nothing of the name before is left.
   race.curCar = 1;
   driverPanel(race);
   EXPECT_EQ(TextAt(40, 50, 22), "12 Driver 2           ");
   race.cars.pitTurns[1] = 3;
   fill(40, 50, 22);
   driverPanel(race);
-  EXPECT_EQ(TextAt(40, 50, 22), "Pit stop           ZZZ");
+  EXPECT_EQ(TextAt(40, 50, 22), "Pit stop              ");
 }
 
 TEST_F(DriverPanelScreen, AOneCarFieldShowsNoGapAndNoNeighbour) {
@@ -180,14 +181,17 @@ TEST_F(DriverPanelScreen, AOneCarFieldShowsNoGapAndNoNeighbour) {
   EXPECT_EQ(TextAt(40, 25, 11), std::string(11, ' '));
 }
 
-TEST_F(DriverPanelScreen, ACarOutShowsItsReasonAndKeepsItsGauges) {
+TEST_F(DriverPanelScreen, ACarOutShowsItsReasonAndItsOwnLastGauges) {
   race.cars.outOfRace[3] = 1;
   setCarStatus(race, 3, "Crash  2");
   fill(42, 21, 4);
   fill(42, 9, 4);
   driverPanel(race);
-  EXPECT_EQ(TextAt(42, 21, 4), "ZZZZ");
-  EXPECT_EQ(TextAt(42, 9, 4), "ZZZZ");
+  // Its own figures, not those of a car watched before; low, but steady.
+  EXPECT_EQ(TextAt(42, 21, 4), "  8%");
+  EXPECT_EQ(TextAt(42, 9, 4), "  2%");
+  EXPECT_EQ(AttrAt(42, 21), kPanelAttr);
+  EXPECT_EQ(AttrAt(42, 9), kPanelAttr);
   EXPECT_EQ(TextAt(40, 25, 11), "-----------");
   EXPECT_EQ(TextAt(42, 45, 35), padTo("Crash  2       [out of race]", 35));
 }
