@@ -13,6 +13,7 @@
 // as Randomize(0).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 namespace tk {
@@ -34,6 +35,20 @@ constexpr std::uint32_t Output(std::uint64_t old) {
 // The state seeding with `seed` leaves.
 constexpr std::uint64_t SeededState(std::uint32_t seed) { return Advance(Advance(0) + seed); }
 
+// k steps in one: state * multiplier + increment, as k Advance calls.
+struct Jump {
+  std::uint64_t multiplier = 1;
+  std::uint64_t increment = 0;
+};
+constexpr Jump JumpOf(int k) {
+  Jump j;
+  for (int i = 0; i < k; ++i) {
+    j.multiplier *= kMultiplier;
+    j.increment = j.increment * kMultiplier + kIncrement;
+  }
+  return j;
+}
+
 }  // namespace random_internal
 
 class RandomGenerator {
@@ -53,6 +68,14 @@ class RandomGenerator {
 
   // One draw in [0, 1).
   constexpr float Next() { return static_cast<float>(Bits() >> 8) * (1.0f / 16777216.0f); }
+
+  // The next n draws into out[0..n-1], as n calls of Next() would give them
+  // and leaving the generator where they would. Several outputs are worked
+  // out side by side (each a fixed jump ahead of the one before), so a run
+  // of draws costs a fraction of as many calls; n must be a multiple of
+  // kFillStep.
+  static constexpr std::size_t kFillStep = 8;
+  void Fill(float* out, std::size_t n);
 
  private:
   std::uint64_t state_ = random_internal::SeededState(0);

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
+#include "toolkit/random.h"
+
 namespace vantro {
 namespace {
 
@@ -32,6 +36,33 @@ TEST(RaceState, OutOfRangeIndicesNeverTouchTheTables) {
     for (int l = 0; l <= 3; ++l) EXPECT_EQ(cell(race, s, l), kEmptyCell);
   for (int s = -50; s <= 60; ++s) EXPECT_EQ(cautionAt(race, s), 0);
   EXPECT_EQ(cell(race, 99, 1), kBlockedCell);  // off the map reads as closed
+}
+
+// The race's draws are the toolkit generator's values in order across many
+// buffer refills; a script, given at any point, comes out first and the
+// generator's values go on where they stopped; seeding drops a script.
+TEST(RaceRandom, DrawsFollowTheGeneratorAroundAScript) {
+  RaceRandom random;
+  random.seed(42);
+  tk::RandomGenerator plain(42);
+  for (int k = 0; k < 700; ++k) ASSERT_EQ(random.next(), plain.Next()) << "draw " << k;
+  random.script({0.25, 0.75});
+  EXPECT_EQ(random.scriptedLeft(), 2u);
+  EXPECT_EQ(random.next(), 0.25);
+  random.script({0.125, 0.5, 0.875});  // a new script replaces what was left
+  EXPECT_EQ(random.next(), 0.125);
+  EXPECT_EQ(random.next(), 0.5);
+  EXPECT_EQ(random.next(), 0.875);
+  EXPECT_EQ(random.scriptedLeft(), 0u);
+  for (int k = 0; k < 300; ++k) ASSERT_EQ(random.next(), plain.Next()) << "after the script, draw " << k;
+  random.script({0.5});
+  random.script({});  // an empty list ends it
+  EXPECT_EQ(random.next(), plain.Next());
+  random.script({0.5});
+  random.seed(7);
+  tk::RandomGenerator reseeded(7);
+  EXPECT_EQ(random.scriptedLeft(), 0u);
+  EXPECT_EQ(random.next(), reseeded.Next());
 }
 
 }  // namespace

@@ -79,6 +79,21 @@ TEST(RandomTest, AGeneratorValueRunsTheSameStreamOnItsOwn) {
   EXPECT_EQ(own.Bits(), first);
 }
 
+// Fill gives the values Next() would, in order, and leaves the generator
+// where as many Next() calls would, however the fills are cut.
+TEST(RandomTest, FillRunsTheSameStreamAsNext) {
+  for (const std::uint32_t seed : {0u, 1u, 12345u, 0xFFFFFFFFu}) {
+    tk::RandomGenerator one(seed);
+    tk::RandomGenerator filled(seed);
+    std::vector<float> buffer(64, -1.0f);
+    for (const std::size_t n : {std::size_t{8}, std::size_t{0}, std::size_t{64}, std::size_t{16}}) {
+      filled.Fill(buffer.data(), n);
+      for (std::size_t k = 0; k < n; ++k) ASSERT_EQ(buffer[k], one.Next()) << "seed " << seed << " value " << k;
+    }
+    EXPECT_EQ(filled.Bits(), one.Bits()) << "seed " << seed;
+  }
+}
+
 TEST(RoundingTest, StoreIntFloorDivMod) {
   const std::pair<double, int> stores[] = {{2.5, 2}, {3.5, 4},       {-2.5, -2},      {-3.5, -4},
                                            {2.4, 2}, {2.6, 3},       {-0.5, 0},       {0.5, 0},
