@@ -7,6 +7,7 @@
 // no tone sounds and no pause is made; the simulation is the same.
 #pragma once
 
+#include <algorithm>
 #include <string>
 
 #include "race/race_state.h"
@@ -50,8 +51,8 @@ inline OddsIndices oddsIndices(const Race& race, int slot) {
     int mech, condition, style;
   };
   static constexpr ClassOffsets kByClass[3] = {{3, 1, 0}, {5, 5, 1}, {7, 6, 1}};
-  const int driverClass = c.driverClass[s];
-  const ClassOffsets& k = kByClass[driverClass == 0 ? 0 : driverClass == 1 ? 1 : 2];
+  const auto row = std::min(static_cast<unsigned>(c.driverClass[s]), 2u);  // a negative class is far above 2 here
+  const ClassOffsets& k = kByClass[row];
   o.mechIndex = o.riskBase + k.mech;
   o.conditionIndex = o.riskBase + k.condition;
   o.styleBoost = k.style;

@@ -22,7 +22,7 @@ inline int lanesAllowed(const Race& race, int slot) {
   const auto s = static_cast<std::size_t>(slot);
   const int style = race.cars.driveStyle[s];
   const bool single = (inTurnZone(race.cars.segment[s]) & (style == kCruise)) | (race.cautionTurns > 0);
-  return single ? 1 : style + 1;
+  return 1 + (style & (static_cast<int>(single) - 1));  // 1, or style + 1
 }
 void blockOuterLane(Race& race);
 void clearCautionMarks(Race& race);
