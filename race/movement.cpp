@@ -5,6 +5,10 @@
 #include <cmath>
 #include <cstdlib>
 
+#if defined(__x86_64__) || defined(_M_X64)
+#include <immintrin.h>
+#endif
+
 #include "race/race_screen.h"
 #include "race/race_util.h"
 #include "race/season.h"
@@ -48,18 +52,25 @@ float wearOf(int k) {
                                                            : wearPower(k);
 }
 
-// tk::ToInt32 of a single-precision value, worked out in single precision:
-// below 2^22 in size the truncation and the dropped fraction are exact in a
-// float, so nearest-with-halves-to-even comes out as in double; larger
-// values (a hopeless season's wear) take the double path.
+// tk::ToInt32 of a single-precision value, worked out in single precision.
+// On x86-64 it is one conversion instruction, which rounds to nearest with
+// halves to even in the processor's default rounding mode (nothing in the
+// programs changes it); the step-by-step form takes several times as long,
+// and the wear is on the longest chain of a move. Elsewhere: below 2^22 in
+// size the truncation and the dropped fraction are exact in a float. Larger
+// values (a hopeless season's wear) and NaN take the double path.
 int storeSingle(float value) {
   if (value > -4194304.0f && value < 4194304.0f) [[likely]] {
+#if defined(__x86_64__) || defined(_M_X64)
+    return _mm_cvtss_si32(_mm_set_ss(value));
+#else
     const int truncated = static_cast<int>(value);
     const float fraction = value - static_cast<float>(truncated);
     const int odd = truncated & 1;
     const int up = static_cast<int>(fraction > 0.5f) | (static_cast<int>(fraction == 0.5f) & odd);
     const int down = static_cast<int>(fraction < -0.5f) | (static_cast<int>(fraction == -0.5f) & odd);
     return truncated + up - down;
+#endif
   }
   return tk::ToInt32(value);
 }
