@@ -30,6 +30,9 @@ constexpr int kDriverWidth = 20;
 constexpr int kEngineWidth = 10;
 constexpr int kChassisWidth = 10;
 constexpr int kLinesPerEntry = 7;
+// A car number is -9 to 99: every screen place of one holds two characters.
+constexpr int kLowestCarNumber = -9;
+constexpr int kHighestCarNumber = 99;
 // The season entry form stops after 52 entries; a count above that (or below
 // 1) is damage, not a season.
 constexpr int kMaxSeasonEntries = 52;

@@ -39,14 +39,18 @@ void refuseYear(const std::string& text) {
   pf::KeyWaitFor(2.0);
 }
 
-enum class Answer { Text, Number, Integer };
+enum class Answer { Text, Number, Integer, CarNumber };
 
 // Whether a typed line is an answer of that kind: a number for the numeric
 // fields (16 bits for the integers), no comma in a text.
 bool accepted(const std::string& line, Answer kind, double& value) {
   if (kind == Answer::Text) return line.find(',') == std::string::npos;
   if (!tk::ParseInputNumber(line, value)) return false;
-  return kind == Answer::Number || (tk::RoundHalfEven(value) >= -32768 && tk::RoundHalfEven(value) <= 32767);
+  if (kind == Answer::Number) return true;
+  const double whole = tk::RoundHalfEven(value);
+  // A car number takes the two places the race screens give it.
+  if (kind == Answer::CarNumber) return whole >= formats::kLowestCarNumber && whole <= formats::kHighestCarNumber;
+  return whole >= -32768 && whole <= 32767;
 }
 
 // Blanks over a row from the prompt column to the frame's inside edge.
@@ -117,9 +121,9 @@ double askNumber(int row, const char* prompt) {
   return value;
 }
 
-int askInteger(int row, const char* prompt) {
+int askInteger(int row, const char* prompt, Answer kind = Answer::Integer) {
   double value = 0;
-  askLine(row, prompt, Answer::Integer, value, true, kNumberChars);
+  askLine(row, prompt, kind, value, true, kNumberChars);
   return tk::ToInt16(value);
 }
 
@@ -130,7 +134,7 @@ formats::SeasonEntry askEntry(const std::string& year, int entryNumber) {
   tk::DrawBoxPage(kFrameTop, kFrameLeft, kFrameBottom, kFrameRight, 2, 30, 0);
   tk::PrintAt(7, kPromptCol, tk::FormatUsing("YEAR: &  ENTRY:##", {year, entryNumber}));
   formats::SeasonEntry e;
-  e.carNumber = askInteger(11, "       Car number ");
+  e.carNumber = askInteger(11, "       Car number ", Answer::CarNumber);
   e.driver = askText(13, "           Driver ", formats::kDriverWidth);
   e.engine = askText(15, "           Engine ", formats::kEngineWidth);
   e.chassis = askText(17, "           Chasis ", formats::kChassisWidth);

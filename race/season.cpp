@@ -70,14 +70,15 @@ bool checkRaceSpeeds(const formats::SeasonFile& season, const std::string& path,
   return true;
 }
 
-// Every screen place of a car number holds two digits ("##").
+// Every screen place of a car number holds two characters ("##").
 bool checkCarNumbers(const formats::SeasonFile& season, const std::string& path, std::string& error) {
   for (std::size_t i = 0; i < season.entries.size(); ++i) {
     const int number = season.entries[i].carNumber;
-    if (number >= 0 && number <= kHighestCarNumber) continue;
+    if (number >= formats::kLowestCarNumber && number <= formats::kHighestCarNumber) continue;
     const long line = 2 + static_cast<long>(i) * formats::kLinesPerEntry + 1;
     error = fileNameOf(path) + " line " + std::to_string(line) + ": the car number " + std::to_string(number) +
-            " is not 0 to " + std::to_string(kHighestCarNumber);
+            " is not " + std::to_string(formats::kLowestCarNumber) +
+            " to " + std::to_string(formats::kHighestCarNumber);
     return false;
   }
   return true;

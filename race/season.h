@@ -20,8 +20,6 @@ int readEntryCount(const std::string& seasonFile);
 // slowest real field is far above it, while a car near 20 mph is worn down
 // to standing still.
 constexpr int kLeastQualifyingSpeed = 60;
-// The highest car number a season may give (the screen shows two digits).
-constexpr int kHighestCarNumber = 99;
 
 // Reads the whole season file and checks its year line, speeds and car
 // numbers, changing nothing.

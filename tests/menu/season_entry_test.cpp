@@ -182,6 +182,12 @@ TEST_F(SeasonEntryTest, TheFormRefusesBadAnswersAndNTypesTheEntryAgain) {
   EXPECT_EQ(hl::TextAt(12, 10, 65), std::string(65, ' '));
   EXPECT_EQ(hl::TextAt(13, 10, 20), "           Driver ? ");
   EXPECT_FALSE(exists("RACE1994"));
+  // A car number takes the two places the race screens give it: 100 and -10
+  // are asked again, 99 is taken.
+  hl::PushText("1994\r100\r-10\r99\r");
+  EXPECT_THROW(kestrimo::createSeason(k), hl::ScriptExhausted);
+  EXPECT_EQ(hl::TextAt(11, 10, 23), "       Car number ? 99 ");
+  EXPECT_EQ(hl::TextAt(13, 10, 20), "           Driver ? ");
 
   // The form: frame, heading and prompts where they belong.
   hl::PushText("1993\r" + entry("1", "A Driver Name Longer Than Twenty", "E", "C", "100", "1", "1") + "Q");
