@@ -15,6 +15,7 @@
 #include "toolkit/error_state.h"
 #include "toolkit/format_using.h"
 #include "toolkit/text_output.h"
+#include "toolkit/text_wrap.h"
 #include "toolkit/video.h"
 
 namespace kestrimo {
@@ -55,8 +56,11 @@ void deleteFile(const Kestrimo& k, const std::string& listed) {
   std::vector<std::string> names{pf::Trim(listed)};
   const std::string pointsData = k.fileKind == kKindStandings ? pointsDataFileFor(names[0]) : "";
   if (!pointsData.empty() && tk::FileExists(pointsData)) names.push_back(pointsData);
+  // Two rows under the question, broken at blanks: the longest report (two
+  // names of 12 characters and the longest reason) is never cut short.
   const auto report = [](const std::string& text, int why) {
-    tk::PrintAt(4, 4, pf::PadOrCut(text + " - press any key to continue.", kStatusWidth - 3));
+    const std::vector<std::string> rows = tk::WrapText(text + " - press any key to continue.", kStatusWidth - 3, 2);
+    for (std::size_t i = 0; i < rows.size(); ++i) tk::PrintAt(4 + static_cast<int>(i), 4, rows[i]);
     tk::WaitKey();
     tk::SetErrorCode(why);
   };

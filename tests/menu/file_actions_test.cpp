@@ -10,6 +10,7 @@
 #include "menu/browser.h"
 #include "menu/mmenu.h"
 #include "menu_fixture.h"
+#include "platform/text.h"
 #include "toolkit/error_state.h"
 
 namespace {
@@ -113,7 +114,11 @@ TEST_F(FileActionsTest, StandingsAndPointsDataAreDeletedBothOrNeither) {
     choose(10);
     EXPECT_EQ(hl::KeysLeft(), 0u);
     if (*c.message != '\0') {
-      EXPECT_EQ(hl::TextAt(4, 4, static_cast<int>(std::strlen(c.message))), c.message);
+      // The whole report and its key hint, over as many rows as it takes
+      // inside the screen's edge (column 79), none of it cut off.
+      const std::string shown = pf::TrimRight(hl::TextAt(4, 4, 76)) + " " + pf::TrimRight(hl::TextAt(5, 4, 76));
+      EXPECT_EQ(pf::TrimRight(shown), std::string(c.message) + " - press any key to continue.");
+      EXPECT_EQ(hl::TextAt(4, 80, 1) + hl::TextAt(5, 80, 1), "  ");
     }
     for (const char* name : {"pts1965", "pts1965.5", "pd1965"}) {
       const bool kept = std::find_if(c.left.begin(), c.left.end(),
