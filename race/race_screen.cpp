@@ -23,6 +23,9 @@ namespace {
 // Column shift of the rounded turn ends, segments 9..18 and 39..48.
 constexpr int kBend[10] = {0, 1, 2, 2, 2, 2, 2, 2, 1, 0};
 
+// The out-of-race box: eight rows of six numbers.
+constexpr int kOutBoxPlaces = 48;
+
 bool away(const Race& race, std::size_t s) { return race.cars.pitTurns[s] > 0 || race.cars.outOfRace[s] == 1; }
 
 }  // namespace
@@ -132,9 +135,13 @@ void showOutCar(Race& race, int slot) {
   if (race.batchMode) return;
   const auto s = static_cast<std::size_t>(slot);
   const int p = race.cars.startPos[s];
-  if (p < 1) return;
-  printAt(race, (p - 1) / 6 + 18, ((p - 1) % 6) * 3 + 48, tk::FormatUsing("##", {race.cars.carNumber[s]}), 15,
-          1);
+  // Six numbers a row in starting order from row 18 to the box's last row
+  // (24) for the first 42 starters; the row above them (17) takes the 43rd
+  // to 48th. A larger field has no room left in the box for the rest, which
+  // are not drawn over its frame and the pit-road label below it.
+  if (p < 1 || p > kOutBoxPlaces) return;
+  const int row = p <= 42 ? (p - 1) / 6 + 18 : 17;
+  printAt(race, row, ((p - 1) % 6) * 3 + 48, tk::FormatUsing("##", {race.cars.carNumber[s]}), 15, 1);
 }
 
 void showRunningOrder(Race& race) {

@@ -35,11 +35,11 @@ struct Place {
   bool holds(int r, int c) const { return r >= top && r <= bottom && c >= left && c <= right; }
 };
 
-// A field of twelve cars with the longest names the race keeps (19
-// characters) and two-digit numbers.
+// A field of 52 cars (the most a season holds) with the longest names the
+// race keeps (19 characters) and two-digit numbers.
 Race longField() {
   Race race;
-  const int n = 12;
+  const int n = 52;
   vantro::createField(race, n);
   race.entryCount = n;
   race.fieldSize = n;
@@ -90,7 +90,7 @@ struct LineCase {
   const char* screen;
   Place place;
   std::function<void(Race&)> longest;
-  std::function<void(Race&)> shorter;
+  std::function<void(Race&)> shorter;  // empty: a place that only fills up
 };
 
 void checkLine(const LineCase& c) {
@@ -110,6 +110,7 @@ void checkLine(const LineCase& c) {
     }
   }
   EXPECT_EQ(strays, 0) << hl::ScreenDump();
+  if (!c.shorter) return;
   // Only the screen is carried over: the short value starts from the same
   // race as it does on the bare screen.
   Race again = longField();
@@ -239,6 +240,14 @@ TEST_F(StatusLines, RaceScreenFieldsFitAndLeaveNoTail) {
          vantro::setCarStatus(r, 4, "Blown Engine");
          vantro::driverPanel(r);
        }},
+      {"out-of-race box: every starter of the largest field out", "TRACKNEW", {17, 48, 24, 65},
+       [](Race& r) {
+         for (int p = 1; p <= r.fieldSize; ++p) {
+           r.cars.outOfRace[static_cast<std::size_t>(p)] = 1;
+           vantro::showOutCar(r, p);
+         }
+       },
+       {}},
       {"status panel: a row of the longest values, then the row of a car in the pits", "strategy",
        {4, 2, 4, 79},
        [](Race& r) {
