@@ -48,12 +48,17 @@ verdict() {  # verdict VALUE OP LIMIT
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", (b > 0 ? a / b : 0) }'; }
 
 # Races per second of one tarvex-sim run: rate SIM RACES JOBS ARGS...
-# (one core: pinned to the last core this process may use).
+# (one core: pinned to the last core this process may use, unless the first
+# of ARGS is --jobs-free).
 lastcore=$(taskset -pc $$ 2>/dev/null | awk -F': ' '{ n = split($2, r, /[,-]/); print r[n] }')
 rate() {
   local s=$1 races=$2 jobs=$3; shift 3
   local pin=()
-  if [ "$jobs" = 1 ] && command -v taskset >/dev/null && [ -n "$lastcore" ]; then pin=(taskset -c "$lastcore"); fi
+  if [ "${1:-}" = --jobs-free ]; then
+    shift
+  elif [ "$jobs" = 1 ] && command -v taskset >/dev/null && [ -n "$lastcore" ]; then
+    pin=(taskset -c "$lastcore")
+  fi
   local start end
   start=$(date +%s.%N)
   "${pin[@]}" "$s" "$season" "$@" --races "$races" --seed 1 --jobs "$jobs" >/dev/null
@@ -104,20 +109,70 @@ else
   row "Instructions per race" "-" "valgrind is not installed"
 fi
 
-# --jobs: races per second at J jobs over J times one job, for both builds.
+# --jobs: races per second at J jobs over J times the rate of one job, for
+# both builds. The one-job rate is measured beside every row (not pinned,
+# so a core busy with something else does not slow it) and the best of all
+# those runs is the reference for every row: a lull that helps one row's
+# run cannot flatter it. Each row first waits (half a minute at most) for
+# the machine to be idle and says how busy it was. The machine's own limit
+# is shown beside it: J lone one-job processes of this build started at
+# once, the sum of their rates over J times the reference (no parent, no
+# pipes, no sharing of the work, only the cores running together).
 cores=$(nproc 2>/dev/null || echo 1)
-read -r one1 base1 <<< "$(paired 300 1)"
+cpuBusy() {  # the share of all cores busy over half a second, in %
+  local a b
+  a=$(awk '/^cpu / { print $2 + $3 + $4 + $7 + $8, $5 + $6 }' /proc/stat)
+  sleep 0.5
+  b=$(awk '/^cpu / { print $2 + $3 + $4 + $7 + $8, $5 + $6 }' /proc/stat)
+  awk -v a="$a" -v b="$b" 'BEGIN { split(a, x, " "); split(b, y, " "); busy = y[1] - x[1]; all = busy + y[2] - x[2];
+                                   printf "%.0f", (all > 0 ? 100 * busy / all : 0) }'
+}
+waitQuiet() {  # prints the busy share once it is at most 3% (or after half a minute)
+  local busy
+  for _ in $(seq 30); do
+    busy=$(cpuBusy)
+    [ "$busy" -le 3 ] && break
+    sleep 0.5
+  done
+  echo "$busy"
+}
+loneProcesses() {  # loneProcesses J: the summed races/s of J one-job runs at once
+  local j=$1 dir k
+  dir=$(mktemp -d)
+  for k in $(seq "$j"); do
+    ( a=$(date +%s.%N); "$sim" "$season" --races 300 --seed "$k" --jobs 1 >/dev/null; b=$(date +%s.%N)
+      awk -v a="$a" -v b="$b" 'BEGIN { print 300 / (b - a) }' > "$dir/$k" ) &
+  done
+  wait
+  cat "$dir"/* | awk '{ s += $1 } END { printf "%.1f", s }'
+  rm -r "$dir"
+}
 jobsList=""
 for j in 2 4 8; do [ "$j" -lt "$cores" ] && jobsList="$jobsList $j"; done
 [ "$cores" -gt 1 ] && jobsList="$jobsList $cores"
+one=0; baseOne=0; jobsRows=()
 for j in $jobsList; do
-  read -r new base <<< "$(paired $((300 * j)) "$j")"
-  eff=$(awk -v r="$new" -v o="$one1" -v j="$j" 'BEGIN { printf "%.0f", 100 * r / (o * j) }')
-  beff=$(awk -v r="$base" -v o="$base1" -v j="$j" 'BEGIN { printf "%.0f", 100 * r / (o * j) }')
-  note="$(printf '%.0f' "$new") races/s; $basecommit: ${beff}%"
+  busy=$(waitQuiet)
+  n=(); b=(); l=()
+  for _ in 1 2 3; do
+    one=$(printf '%s\n' "$one" "$(rate "$sim" 300 1 --jobs-free)" | best)
+    baseOne=$(printf '%s\n' "$baseOne" "$(rate "$basesim" 300 1 --jobs-free)" | best)
+    n+=("$(rate "$sim" $((300 * j)) "$j")")
+    b+=("$(rate "$basesim" $((300 * j)) "$j")")
+    l+=("$(loneProcesses "$j")")
+  done
+  jobsRows+=("$j $(printf '%s\n' "${n[@]}" | best) $(printf '%s\n' "${b[@]}" | best) $(printf '%s\n' "${l[@]}" | best) $busy")
+done
+for r in "${jobsRows[@]}"; do
+  read -r j new base lone busy <<< "$r"
+  pct() { awk -v r="$1" -v o="$2" -v j="$j" 'BEGIN { printf "%.0f", 100 * r / (o * j) }'; }
+  eff=$(pct "$new" "$one")
+  note="$(printf '%.0f' "$new") races/s; lone processes: $(pct "$lone" "$one")%; $basecommit: $(pct "$base" "$baseOne")%"
+  note="$note; ${busy}% busy before"
   [ "$j" = "$cores" ] && note="$note; all cores, target >= 85%: $(verdict "$eff" ">=" 85)"
   row "tarvex-sim --jobs $j: efficiency, %" "$eff" "$note"
 done
+row "  one job, the reference, races/s" "$(printf '%.0f' "$one")" "best of $((3 * $(wc -w <<< "$jobsList"))) runs, not pinned; $basecommit: $(printf '%.0f' "$baseOne")"
 
 bytes=$(column BM_TerminalBytesPerRaceTurn bytes_per_turn)
 row "Terminal bytes per race turn (whole race)" "$(printf '%.0f' "$bytes")" \
