@@ -466,7 +466,7 @@ TEST(SimCli, AWorkerThatDiesStopsTheRunWithAMessage) {
   int status = 0;
   ::waitpid(pid, &status, 0);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
-  EXPECT_NE(err.find("a worker process failed"), std::string::npos) << err;
+  EXPECT_NE(err.find("a worker process failed (Killed)"), std::string::npos) << err;
   for (const pid_t w : workers) EXPECT_TRUE(ended(w)) << w;
 }
 

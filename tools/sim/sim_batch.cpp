@@ -158,10 +158,23 @@ struct Worker {
   int fd = -1;
 };
 
-// Ends the workers that are still running and collects them all. True when
-// every worker exited with status 0.
-bool reapWorkers(std::vector<Worker>& workers, bool stopThem) {
-  bool allOk = true;
+// How a worker that did not exit with status 0 ended, for the message.
+std::string workerFailure(int status) {
+  std::string how = "a worker process failed";
+  if (WIFSIGNALED(status)) {
+    const char* name = ::strsignal(WTERMSIG(status));
+    how += std::string(" (") + (name != nullptr ? name : "signal " + std::to_string(WTERMSIG(status))) + ")";
+  } else if (WIFEXITED(status)) {
+    how += " (exit status " + std::to_string(WEXITSTATUS(status)) + ")";
+  }
+  return how;
+}
+
+// Ends the workers that are still running and collects them all. Empty
+// when every worker exited with status 0, else how the first failed one
+// ended.
+std::string reapWorkers(std::vector<Worker>& workers, bool stopThem) {
+  std::string failure;
   for (Worker& w : workers) {
     if (w.fd >= 0) ::close(w.fd);
     w.fd = -1;
@@ -172,10 +185,10 @@ bool reapWorkers(std::vector<Worker>& workers, bool stopThem) {
     int status = 0;
     while (::waitpid(w.pid, &status, 0) < 0 && errno == EINTR) {
     }
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) allOk = false;
+    if ((!WIFEXITED(status) || WEXITSTATUS(status) != 0) && failure.empty()) failure = workerFailure(status);
     w.pid = -1;
   }
-  return allOk;
+  return failure;
 }
 
 bool runInProcess(const RaceRunner& runner, const RaceOutput& output, std::uint64_t races,
@@ -327,7 +340,7 @@ bool runBatch(const SimOptions& options, std::uint32_t baseSeed, int jobs, const
         }
         w.pid = -1;
         if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-          error = "race " + std::to_string(next + 1) + ": a worker process failed";
+          error = "race " + std::to_string(next + 1) + ": " + workerFailure(status);
           ok = false;
           break;
         }
@@ -355,11 +368,11 @@ bool runBatch(const SimOptions& options, std::uint32_t baseSeed, int jobs, const
       dispatch.delivered.store(next);
     }
   }
-  const bool reaped = reapWorkers(workers, !ok);
+  const std::string failure = reapWorkers(workers, !ok);
   dispatch.~Dispatch();
   ::munmap(shared, sizeof(Dispatch));
-  if (ok && !reaped) {
-    error = "a worker process failed";
+  if (ok && !failure.empty()) {
+    error = failure;
     ok = false;
   }
   return ok;
