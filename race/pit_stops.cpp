@@ -152,19 +152,12 @@ void pitStopTurn(Race& race) {
   }
   // 9. Status.
   setCarStatus(race, slot, "Pit stop");
-  const int box = c.startPos[s];
-  const int boxFg = 15;
-  const int boxBg = (box % 3) * 2;
   if (c.pitTurns[s] <= 0) {
     setCarStatus(race, slot, "Running");
     rollCondition(race, slot);
   }
-  // 10. The number in its pit box: odd starting positions on row 27, even on
-  // row 28, two columns apart from column 18.
-  if (!race.batchMode) {
-    printAt(race, 28 - (box % 2), (box / 2) * 2 + 18, fmtUsing("##", {static_cast<double>(c.carNumber[s])}),
-            boxFg, boxBg);
-  }
+  // 10. The number in its pit box.
+  showPitBox(race, slot);
 }
 
 }  // namespace vantro

@@ -25,6 +25,8 @@ constexpr int kBend[10] = {0, 1, 2, 2, 2, 2, 2, 2, 1, 0};
 
 // The out-of-race box: eight rows of six numbers.
 constexpr int kOutBoxPlaces = 48;
+// The infield's right-hand edge beside the pit road (rows 27 and 28).
+constexpr int kInfieldEdgeColumn = 68;
 
 bool away(const Race& race, std::size_t s) { return race.cars.pitTurns[s] > 0 || race.cars.outOfRace[s] == 1; }
 
@@ -142,6 +144,17 @@ void showOutCar(Race& race, int slot) {
   if (p < 1 || p > kOutBoxPlaces) return;
   const int row = p <= 42 ? (p - 1) / 6 + 18 : 17;
   printAt(race, row, ((p - 1) % 6) * 3 + 48, tk::FormatUsing("##", {race.cars.carNumber[s]}), 15, 1);
+}
+
+void showPitBox(Race& race, int slot) {
+  if (race.batchMode) return;
+  const auto s = static_cast<std::size_t>(slot);
+  const int box = race.cars.startPos[s];
+  const int col = (box / 2) * 2 + 18;
+  // The boxes of a field beyond 49 starters would reach the infield's edge
+  // at column 68: those numbers are left off rather than drawn over it.
+  if (box < 0 || col + 1 >= kInfieldEdgeColumn) return;
+  printAt(race, 28 - (box % 2), col, tk::FormatUsing("##", {race.cars.carNumber[s]}), 15, (box % 3) * 2);
 }
 
 void showRunningOrder(Race& race) {

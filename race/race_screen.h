@@ -28,6 +28,10 @@ inline void drawCar(Race& race, int slot, int lane) {
 }
 void eraseTrack(Race& race);
 void showOutCar(Race& race, int slot);
+// The car's number in its pit box, in colour 15 on (startPos MOD 3) * 2:
+// odd starting positions on row 27, even on row 28, two columns apart from
+// column 18.
+void showPitBox(Race& race, int slot);
 void showRunningOrder(Race& race);
 void showAverageSpeed(Race& race);
 void showTemperature(Race& race);

@@ -248,6 +248,11 @@ TEST_F(StatusLines, RaceScreenFieldsFitAndLeaveNoTail) {
          }
        },
        {}},
+      {"pit boxes: every starter of the largest field in the pits", "TRACKNEW", {27, 18, 28, 67},
+       [](Race& r) {
+         for (int p = 1; p <= r.fieldSize; ++p) vantro::showPitBox(r, p);
+       },
+       {}},
       {"status panel: a row of the longest values, then the row of a car in the pits", "strategy",
        {4, 2, 4, 79},
        [](Race& r) {
