@@ -72,9 +72,9 @@ class RandomGenerator {
   // The next n draws into out[0..n-1], as n calls of Next() would give them
   // and leaving the generator where they would. Several outputs are worked
   // out side by side (each a fixed jump ahead of the one before), so a run
-  // of draws costs a fraction of as many calls; n must be a multiple of
-  // kFillStep.
-  static constexpr std::size_t kFillStep = 8;
+  // of draws costs a fraction of as many calls (best for a multiple of
+  // kFillStep).
+  static constexpr std::size_t kFillStep = 16;
   void Fill(float* out, std::size_t n);
 
  private:

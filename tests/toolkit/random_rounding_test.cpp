@@ -85,8 +85,8 @@ TEST(RandomTest, FillRunsTheSameStreamAsNext) {
   for (const std::uint32_t seed : {0u, 1u, 12345u, 0xFFFFFFFFu}) {
     tk::RandomGenerator one(seed);
     tk::RandomGenerator filled(seed);
-    std::vector<float> buffer(64, -1.0f);
-    for (const std::size_t n : {std::size_t{8}, std::size_t{0}, std::size_t{64}, std::size_t{16}}) {
+    std::vector<float> buffer(80, -1.0f);
+    for (const std::size_t n : {std::size_t{16}, std::size_t{0}, std::size_t{80}, std::size_t{5}, std::size_t{32}}) {
       filled.Fill(buffer.data(), n);
       for (std::size_t k = 0; k < n; ++k) ASSERT_EQ(buffer[k], one.Next()) << "seed " << seed << " value " << k;
     }
