@@ -23,7 +23,7 @@ void incidentPhase(Race& race);
 // less can never succeed. Inline, and the floor is a range test (the product
 // is 5 after INT exactly when it lies in [5, 6)): a race makes five of these
 // checks per running car and turn.
-inline bool hit(Race& race, int k) {
+[[gnu::always_inline]] inline bool hit(Race& race, int k) {
   const float product = rndSingle(race) * risk(race, k);
   return product >= 5.0f && product < 6.0f;
 }

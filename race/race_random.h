@@ -39,7 +39,7 @@ class RaceRandom {
 
   // The next draw in [0, 1), as the single-precision value the generator
   // makes (a scripted value comes out as given).
-  double next() {
+  [[gnu::always_inline]] double next() {
     if (next_ < end_) [[likely]]
       return buffer_[next_++];
     return nextOutOfBuffer();

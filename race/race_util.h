@@ -18,22 +18,24 @@
 namespace vantro {
 
 // A fresh draw of the race's generator (race.random) in [0, 1).
-// Inline: a race makes some twenty draws per car and turn.
-inline double rnd(Race& race) { return race.random.next(); }
+// Always inline: a race makes some twenty draws per car and turn, and in a
+// turn loop grown large by inlining the compiler may otherwise stop short of
+// these.
+[[gnu::always_inline]] inline double rnd(Race& race) { return race.random.next(); }
 
 // The same draw as the single-precision value the generator makes. Work out
 // every expression with a draw in it in single precision from this, as the
 // program's arithmetic does: the product of a draw and a whole number is
 // single, and so are the constants beside it. (A draw compared with a
 // constant, RND < 0.1, comes out the same in either precision.)
-inline float rndSingle(Race& race) { return static_cast<float>(rnd(race)); }
+[[gnu::always_inline]] inline float rndSingle(Race& race) { return static_cast<float>(rnd(race)); }
 
 // INT(RND * n) with the product in single precision: a few draws just below
 // a whole number round up to it (0.97499996 * 40 is 39, not 38). Always
 // 0..n-1 for n >= 1; 0 for n = 0. The floor is the truncation stepped down
 // for a negative product (cheaper than std::floor here); a product of 0 or
 // more, as every draw with n >= 0 gives, is its own truncation's floor.
-inline int rndInt(Race& race, int n) {
+[[gnu::always_inline]] inline int rndInt(Race& race, int n) {
   const float product = rndSingle(race) * static_cast<float>(n);
   const int truncated = static_cast<int>(product);
   if (product >= 0.0f) [[likely]]
