@@ -25,8 +25,9 @@ constexpr int kBend[10] = {0, 1, 2, 2, 2, 2, 2, 2, 1, 0};
 
 // The out-of-race box: eight rows of six numbers.
 constexpr int kOutBoxPlaces = 48;
-// The infield's right-hand edge beside the pit road (rows 27 and 28).
-constexpr int kInfieldEdgeColumn = 68;
+// The pit road's band (rows 27 and 28): 45 columns from column 18.
+constexpr int kPitBandLeft = 18;
+constexpr int kPitBandRight = kPitBandLeft + 44;
 
 bool away(const Race& race, std::size_t s) { return race.cars.pitTurns[s] > 0 || race.cars.outOfRace[s] == 1; }
 
@@ -128,9 +129,9 @@ void eraseTrack(Race& race) {
     for (int lane = 1; lane <= 3; ++lane) drawCar(race, 0, lane);
   }
   race.eraseMode = 0;
-  const std::string band(45, static_cast<char>(176));
-  printAt(race, 27, 18, band, 0, 15);
-  printAt(race, 28, 18, band, 0, 15);
+  const std::string band(kPitBandRight - kPitBandLeft + 1, static_cast<char>(176));
+  printAt(race, 27, kPitBandLeft, band, 0, 15);
+  printAt(race, 28, kPitBandLeft, band, 0, 15);
 }
 
 void showOutCar(Race& race, int slot) {
@@ -150,10 +151,11 @@ void showPitBox(Race& race, int slot) {
   if (race.batchMode) return;
   const auto s = static_cast<std::size_t>(slot);
   const int box = race.cars.startPos[s];
-  const int col = (box / 2) * 2 + 18;
-  // The boxes of a field beyond 49 starters would reach the infield's edge
-  // at column 68: those numbers are left off rather than drawn over it.
-  if (box < 0 || col + 1 >= kInfieldEdgeColumn) return;
+  const int col = (box / 2) * 2 + kPitBandLeft;
+  // The band has boxes for 43 starters; the numbers of a larger field's
+  // last starters are left off rather than drawn beyond it, where the band
+  // is drawn again over them each turn and the infield's edge is near.
+  if (box < 0 || col + 1 > kPitBandRight) return;
   printAt(race, 28 - (box % 2), col, tk::FormatUsing("##", {race.cars.carNumber[s]}), 15, (box % 3) * 2);
 }
 

@@ -30,7 +30,7 @@ void eraseTrack(Race& race);
 void showOutCar(Race& race, int slot);
 // The car's number in its pit box, in colour 15 on (startPos MOD 3) * 2:
 // odd starting positions on row 27, even on row 28, two columns apart from
-// column 18.
+// column 18; nothing for a starter whose box would lie beyond the band.
 void showPitBox(Race& race, int slot);
 void showRunningOrder(Race& race);
 void showAverageSpeed(Race& race);

@@ -248,7 +248,7 @@ TEST_F(StatusLines, RaceScreenFieldsFitAndLeaveNoTail) {
          }
        },
        {}},
-      {"pit boxes: every starter of the largest field in the pits", "TRACKNEW", {27, 18, 28, 67},
+      {"pit boxes: every starter of the largest field in the pits", "TRACKNEW", {27, 18, 28, 62},
        [](Race& r) {
          for (int p = 1; p <= r.fieldSize; ++p) vantro::showPitBox(r, p);
        },
