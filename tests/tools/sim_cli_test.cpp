@@ -142,6 +142,34 @@ TEST(SimCli, SameSeedSameOutputAndTheJobsChangeNothing) {
   EXPECT_EQ(again.out, line + "\n");
 }
 
+// Every output, whether its text is made by the workers (JSON, CSV lines)
+// or by this process from their results (report, summaries, a season's
+// table), is the same for one job and for several.
+TEST(SimCli, EveryOutputIsTheSameForAnyNumberOfJobs) {
+  const std::string schedule = std::string(TARVEX_SOURCE_DIR) + "/seasons/SCHED-1965.txt";
+  for (const std::vector<std::string>& output : std::vector<std::vector<std::string>>{
+           {"--format", "csv"},
+           {"--format", "report"},
+           {"--summary", "csv"},
+           {"--summary", "json"},
+           {"--schedule", schedule, "--races", "6"},
+           {"--schedule", schedule, "--races", "6", "--format", "csv"}}) {
+    std::vector<std::string> args = {season("1965"), "--races", "37", "--seed", "11", "--laps", "60"};
+    args.insert(args.end(), output.begin(), output.end());
+    SCOPED_TRACE(args.back());
+    args.insert(args.end(), {"--jobs", "1"});
+    const SimRun one = runSim(args);
+    ASSERT_EQ(one.status, 0) << one.err;
+    ASSERT_FALSE(one.out.empty());
+    for (const char* jobs : {"3", "8"}) {
+      args.back() = jobs;
+      const SimRun other = runSim(args);
+      EXPECT_EQ(other.status, 0) << other.err;
+      EXPECT_EQ(other.out, one.out) << jobs << " jobs";
+    }
+  }
+}
+
 TEST(SimCli, WithoutASeedTheClockSeedIsPrinted) {
   const SimRun report = runSim({season("1990"), "--laps", "40"});
   ASSERT_EQ(report.status, 0) << report.err;
