@@ -59,7 +59,8 @@ void deleteFile(const Kestrimo& k, const std::string& listed) {
   // Two rows under the question, broken at blanks: the longest report (two
   // names of 12 characters and the longest reason) is never cut short.
   const auto report = [](const std::string& text, int why) {
-    const std::vector<std::string> rows = tk::WrapText(text + " - press any key to continue.", kStatusWidth - 3, 2);
+    const std::vector<std::string> rows =
+        tk::WrapText(text + " - press any key to continue.", kStatusWidth - 3, 2);
     for (std::size_t i = 0; i < rows.size(); ++i) tk::PrintAt(4 + static_cast<int>(i), 4, rows[i]);
     tk::WaitKey();
     tk::SetErrorCode(why);

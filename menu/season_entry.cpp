@@ -49,7 +49,8 @@ bool accepted(const std::string& line, Answer kind, double& value) {
   if (kind == Answer::Number) return true;
   const double whole = tk::RoundHalfEven(value);
   // A car number takes the two places the race screens give it.
-  if (kind == Answer::CarNumber) return whole >= formats::kLowestCarNumber && whole <= formats::kHighestCarNumber;
+  if (kind == Answer::CarNumber)
+    return whole >= formats::kLowestCarNumber && whole <= formats::kHighestCarNumber;
   return whole >= -32768 && whole <= 32767;
 }
 

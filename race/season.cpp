@@ -77,8 +77,8 @@ bool checkCarNumbers(const formats::SeasonFile& season, const std::string& path,
     if (number >= formats::kLowestCarNumber && number <= formats::kHighestCarNumber) continue;
     const long line = 2 + static_cast<long>(i) * formats::kLinesPerEntry + 1;
     error = fileNameOf(path) + " line " + std::to_string(line) + ": the car number " + std::to_string(number) +
-            " is not " + std::to_string(formats::kLowestCarNumber) +
-            " to " + std::to_string(formats::kHighestCarNumber);
+            " is not " + std::to_string(formats::kLowestCarNumber) + " to " +
+            std::to_string(formats::kHighestCarNumber);
     return false;
   }
   return true;

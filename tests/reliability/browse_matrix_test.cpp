@@ -27,8 +27,6 @@ struct Viewed {
   bool restored = false;  // the screen after Esc equals the one before
 };
 
-std::vector<pf::CellWord> screenCells() { return {pf::VideoMemory(), pf::VideoMemory() + 43 * pf::kColumns}; }
-
 // Browses `name` with `keys`; `look` runs on the screen just before the
 // final Esc (pushed last, and the default key after the script).
 template <class Look>
@@ -37,7 +35,7 @@ Viewed browse(const std::string& name, const std::vector<int>& keys, Look look) 
   pf::SetScreenRows(43);
   for (int r = 1; r <= 43; ++r)
     for (int c = 1; c <= 80; ++c) pf::PokeCell(r, c, pf::MakeCell('.', 0x07));
-  const std::vector<pf::CellWord> before = screenCells();
+  const reltest::Cells before = reltest::ScreenCells();
   hl::PushKeys(keys);
   hl::SetDefaultKey(pf::key::Esc);
   // Look at the screen when the script is used up: one more key is asked
@@ -52,7 +50,7 @@ Viewed browse(const std::string& name, const std::vector<int>& keys, Look look) 
     look();
     state = 5;  // end the viewing: restore the screen, close the file
     kestrimo::BrowseFile(n, width, height, attr, filter, state);
-    out.restored = screenCells() == before;
+    out.restored = reltest::ScreenCells() == before;
   }
   return out;
 }

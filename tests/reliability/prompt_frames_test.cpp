@@ -21,11 +21,7 @@ namespace fs = std::filesystem;
 namespace hl = pf::headless;
 using reltest::InScratchFolder;
 
-using Cells = std::vector<pf::CellWord>;
-Cells screenCells() { return {pf::VideoMemory(), pf::VideoMemory() + 43 * pf::kColumns}; }
-pf::CellWord cellOf(const Cells& cells, int row, int col) {
-  return cells[static_cast<std::size_t>((row - 1) * pf::kColumns + (col - 1))];
-}
+using reltest::Cells;
 
 struct Box {
   int top, left, bottom, right;
@@ -44,7 +40,7 @@ Cells runUntilStuck(const std::function<void()>& program) {
   } catch (const hl::ScriptExhausted&) {
   } catch (const pf::ChainRequest&) {
   }
-  return screenCells();
+  return reltest::ScreenCells();
 }
 
 // One prompt: the program up to it, the keys that reach it, the box around
@@ -75,7 +71,7 @@ void checkPrompt(const PromptCase& c) {
   for (int r = 1; r <= 43; ++r) {
     for (int col = 1; col <= pf::kColumns; ++col) {
       const bool checked = c.box.onFrame(r, col) || (c.outsideToo && !c.box.inside(r, col));
-      if (checked && cellOf(before, r, col) != cellOf(after, r, col)) {
+      if (checked && reltest::CellOf(before, r, col) != reltest::CellOf(after, r, col)) {
         if (++broken <= 5) ADD_FAILURE() << "cell (" << r << ", " << col << ") changed";
       }
     }

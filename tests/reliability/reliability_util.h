@@ -4,10 +4,21 @@
 // refused input changed no file.
 #pragma once
 
+#include <cstddef>
+#include <vector>
+
 #include "platform/headless.h"
+#include "platform/platform.h"
 #include "tests/support/scratch_folder.h"
 
 namespace reltest {
+
+// Every cell of the 43-line screen, row by row, to compare two moments.
+using Cells = std::vector<pf::CellWord>;
+inline Cells ScreenCells() { return {pf::VideoMemory(), pf::VideoMemory() + 43 * pf::kColumns}; }
+inline pf::CellWord CellOf(const Cells& cells, int row, int col) {
+  return cells[static_cast<std::size_t>((row - 1) * pf::kColumns + (col - 1))];
+}
 
 using support::ReadFile;
 using support::Snapshot;

@@ -108,7 +108,8 @@ std::vector<SeasonCase> seasonCases() {
        "line 21: the qualifying speed 0 is under 60 mph"},
       {"the least speed itself", withLine(three, 7, " 60 "), 3, ""},
       // Every screen place of a car number has room for two digits.
-      {"a car number of three digits", withLine(three, 10, " 100 "), 0, "line 10: the car number 100 is not -9 to 99"},
+      {"a car number of three digits", withLine(three, 10, " 100 "), 0,
+       "line 10: the car number 100 is not -9 to 99"},
       {"a negative car number of two digits", withLine(three, 3, "-10 "), 0,
        "line 3: the car number -10 is not -9 to 99"},
       {"car numbers -9, 0 and 99", withLine(withLine(withLine(three, 3, "-9 "), 10, " 0 "), 17, " 99 "), 3, ""},

@@ -26,8 +26,8 @@ namespace fs = std::filesystem;
 namespace hl = pf::headless;
 using vantro::Race;
 
-using Cells = std::vector<pf::CellWord>;
-Cells screenCells() { return {pf::VideoMemory(), pf::VideoMemory() + 43 * pf::kColumns}; }
+using reltest::Cells;
+using reltest::ScreenCells;
 
 // The rectangle a line may write in.
 struct Place {
@@ -97,9 +97,9 @@ void checkLine(const LineCase& c) {
   SCOPED_TRACE(c.what);
   Race race = longField();
   showScreen(race, c.screen);
-  const Cells bare = screenCells();
+  const Cells bare = ScreenCells();
   c.longest(race);
-  const Cells afterLong = screenCells();
+  const Cells afterLong = ScreenCells();
   EXPECT_NE(afterLong, bare) << "the longest value drew nothing";
   int strays = 0;
   for (int r = 1; r <= 43; ++r) {
@@ -116,12 +116,12 @@ void checkLine(const LineCase& c) {
   Race again = longField();
   c.shorter(again);
   const std::string over = hl::ScreenDump();
-  const Cells both = screenCells();
+  const Cells both = ScreenCells();
 
   Race fresh = longField();
   showScreen(fresh, c.screen);
   c.shorter(fresh);
-  const Cells alone = screenCells();
+  const Cells alone = ScreenCells();
   int left = 0;
   for (std::size_t k = 0; k < alone.size(); ++k) {
     if (both[k] != alone[k] && ++left <= 5)
@@ -181,7 +181,9 @@ TEST_F(StatusLines, RaceScreenFieldsFitAndLeaveNoTail) {
       {"message line: a text longer than the line, then a short one", "TRACKNEW", messageLine,
        [](Race& r) { vantro::showMessage(r, std::string(90, 'M')); },
        [](Race& r) { vantro::showMessage(r, "Fuel low - pit soon"); }},
-      {"average speed: a whole 16-bit distance in one turn, then a usual speed", "TRACKNEW", {13, 29, 13, 64},
+      {"average speed: a whole 16-bit distance in one turn, then a usual speed",
+       "TRACKNEW",
+       {13, 29, 13, 64},
        [](Race& r) {
          r.turnCount = 1;
          r.cars.distance[1] = 32767;
@@ -192,7 +194,8 @@ TEST_F(StatusLines, RaceScreenFieldsFitAndLeaveNoTail) {
          r.cars.distance[1] = 6030;
          vantro::showAverageSpeed(r);
        }},
-      {"running order: ten long names at 200 laps with the low-fuel mark, then a field of three", "TRACKNEW",
+      {"running order: ten long names at 200 laps with the low-fuel mark, then a field of three",
+       "TRACKNEW",
        {15, 19, 24, 45},
        [](Race& r) {
          for (int p = 1; p <= 10; ++p) {
@@ -240,7 +243,9 @@ TEST_F(StatusLines, RaceScreenFieldsFitAndLeaveNoTail) {
          vantro::setCarStatus(r, 4, "Blown Engine");
          vantro::driverPanel(r);
        }},
-      {"out-of-race box: every starter of the largest field out", "TRACKNEW", {17, 48, 24, 65},
+      {"out-of-race box: every starter of the largest field out",
+       "TRACKNEW",
+       {17, 48, 24, 65},
        [](Race& r) {
          for (int p = 1; p <= r.fieldSize; ++p) {
            r.cars.outOfRace[static_cast<std::size_t>(p)] = 1;
@@ -248,12 +253,15 @@ TEST_F(StatusLines, RaceScreenFieldsFitAndLeaveNoTail) {
          }
        },
        {}},
-      {"pit boxes: every starter of the largest field in the pits", "TRACKNEW", {27, 18, 28, 62},
+      {"pit boxes: every starter of the largest field in the pits",
+       "TRACKNEW",
+       {27, 18, 28, 62},
        [](Race& r) {
          for (int p = 1; p <= r.fieldSize; ++p) vantro::showPitBox(r, p);
        },
        {}},
-      {"status panel: a row of the longest values, then the row of a car in the pits", "strategy",
+      {"status panel: a row of the longest values, then the row of a car in the pits",
+       "strategy",
        {4, 2, 4, 79},
        [](Race& r) {
          r.cars.lapsDone[1] = 200;
