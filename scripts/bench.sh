@@ -114,10 +114,11 @@ fi
 # so a core busy with something else does not slow it) and the best of all
 # those runs is the reference for every row: a lull that helps one row's
 # run cannot flatter it. Each row first waits (half a minute at most) for
-# the machine to be idle and says how busy it was. The machine's own limit
-# is shown beside it: J lone one-job processes of this build started at
-# once, the sum of their rates over J times the reference (no parent, no
-# pipes, no sharing of the work, only the cores running together).
+# the machine to be idle and says how busy it was, and how many cores other
+# processes used during its best run. The machine's own limit is shown
+# beside it: J lone one-job processes of this build started at once, the
+# sum of their rates over J times the reference (no parent, no pipes, no
+# sharing of the work, only the cores running together).
 cores=$(nproc 2>/dev/null || echo 1)
 cpuBusy() {  # the share of all cores busy over half a second, in %
   local a b
@@ -135,6 +136,23 @@ waitQuiet() {  # prints the busy share once it is at most 3% (or after half a mi
     sleep 0.5
   done
   echo "$busy"
+}
+# Races per second of one --jobs run, and how many cores other processes
+# kept busy meanwhile (all the machine's busy time less this run's own CPU
+# time, over the run's time): jobsRate SIM RACES JOBS
+hz=$(getconf CLK_TCK 2>/dev/null || echo 100)
+busyTicks() { awk '/^cpu / { print $2 + $3 + $4 + $7 + $8 }' /proc/stat; }
+jobsRate() {
+  local s=$1 races=$2 jobs=$3 t0 t1 start end own
+  t0=$(busyTicks)
+  start=$(date +%s.%N)
+  own=$( ("$s" "$season" --races "$races" --seed 1 --jobs "$jobs" >/dev/null; times) | tail -1)
+  end=$(date +%s.%N)
+  t1=$(busyTicks)
+  awk -v n="$races" -v a="$start" -v b="$end" -v t0="$t0" -v t1="$t1" -v hz="$hz" -v own="$own" '
+    function seconds(x) { sub(/s$/, "", x); split(x, p, "m"); return 60 * p[1] + p[2] }
+    BEGIN { split(own, o, " "); t = b - a; others = ((t1 - t0) / hz - seconds(o[1]) - seconds(o[2])) / t
+            printf "%.1f %.1f", n / t, (others > 0 ? others : 0) }'
 }
 loneProcesses() {  # loneProcesses J: the summed races/s of J one-job runs at once
   local j=$1 dir k
@@ -157,18 +175,20 @@ for j in $jobsList; do
   for _ in 1 2 3; do
     one=$(printf '%s\n' "$one" "$(rate "$sim" 300 1 --jobs-free)" | best)
     baseOne=$(printf '%s\n' "$baseOne" "$(rate "$basesim" 300 1 --jobs-free)" | best)
-    n+=("$(rate "$sim" $((300 * j)) "$j")")
+    n+=("$(jobsRate "$sim" $((300 * j)) "$j")")
     b+=("$(rate "$basesim" $((300 * j)) "$j")")
     l+=("$(loneProcesses "$j")")
   done
-  jobsRows+=("$j $(printf '%s\n' "${n[@]}" | best) $(printf '%s\n' "${b[@]}" | best) $(printf '%s\n' "${l[@]}" | best) $busy")
+  # The best run of this build, with what the other processes took meanwhile.
+  read -r new others <<< "$(printf '%s\n' "${n[@]}" | sort -g -r | head -1)"
+  jobsRows+=("$j $new $(printf '%s\n' "${b[@]}" | best) $(printf '%s\n' "${l[@]}" | best) $busy $others")
 done
 for r in "${jobsRows[@]}"; do
-  read -r j new base lone busy <<< "$r"
+  read -r j new base lone busy others <<< "$r"
   pct() { awk -v r="$1" -v o="$2" -v j="$j" 'BEGIN { printf "%.0f", 100 * r / (o * j) }'; }
   eff=$(pct "$new" "$one")
   note="$(printf '%.0f' "$new") races/s; lone processes: $(pct "$lone" "$one")%; $basecommit: $(pct "$base" "$baseOne")%"
-  note="$note; ${busy}% busy before"
+  note="$note; ${busy}% busy before, others used $others cores during it"
   [ "$j" = "$cores" ] && note="$note; all cores, target >= 85%: $(verdict "$eff" ">=" 85)"
   row "tarvex-sim --jobs $j: efficiency, %" "$eff" "$note"
 done
