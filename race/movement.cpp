@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 
 #if defined(__x86_64__) || defined(_M_X64)
 #include <immintrin.h>
@@ -234,7 +235,11 @@ void chooseStyles(Race& race, int slot) {
   const bool earlyCharge = laps < 11 && rnd(race) < 0.5;
   const int gap = ahead - c.distance[s];
   const bool coast = c.distance[s] - behind > 29;
-  const bool charge = (static_cast<unsigned>(gap - 56) <= 8u) | ((laps > 175) & (gap < 30)) | ((laps > 20) & (gap < 6));
+  // Charge in the window 56..64 behind the car ahead, and closer than 30
+  // after lap 175 or 6 after lap 20: one threshold for the car's lap (the
+  // later rule's 30 takes in the earlier one's 6).
+  const int closeBehind = laps > 175 ? 30 : laps > 20 ? 6 : std::numeric_limits<int>::min();
+  const bool charge = (static_cast<unsigned>(gap - 56) <= 8u) | (gap < closeBehind);
   int style = earlyCharge ? kCharge : kCruise;
   style = coast ? kCoast : style;
   style = charge ? kCharge : style;

@@ -245,7 +245,7 @@ bool raceTurn(Race& race) {
   for (int slot = 1; slot <= race.fieldSize; ++slot) {
     const auto s = at(slot);
     c.incidentMark[s] = 0;
-    const bool offTrack = (c.outOfRace[s] == 1) | (c.pitTurns[s] > 0);
+    const bool offTrack = (static_cast<int>(c.outOfRace[s] == 1) | static_cast<int>(c.pitTurns[s] > 0)) != 0;
     c.prevSegment[s] = offTrack ? i16{0} : c.prevSegment[s];
     int& place = cell(race, c.segment[s], c.lane[s]);
     if (place != kBlockedCell) place = kEmptyCell;
