@@ -1,6 +1,12 @@
 #include "toolkit/random.h"
 
+#include <vector>
+
 #include "platform/platform.h"
+
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 namespace tk {
 
@@ -36,8 +42,6 @@ inline std::uint64_t fillDrawsLoop(std::uint64_t state, float* out, std::size_t 
   return state;
 }
 
-using FillFunction = std::uint64_t (*)(std::uint64_t, float*, std::size_t);
-
 std::uint64_t fillDraws(std::uint64_t state, float* out, std::size_t n) { return fillDrawsLoop(state, out, n); }
 
 // With GCC on x86-64 the loop is also built for the vector units of
@@ -47,24 +51,66 @@ std::uint64_t fillDraws(std::uint64_t state, float* out, std::size_t n) { return
 [[gnu::target("arch=x86-64-v3")]] std::uint64_t fillDrawsV3(std::uint64_t state, float* out, std::size_t n) {
   return fillDrawsLoop(state, out, n);
 }
-[[gnu::target("arch=x86-64-v4,prefer-vector-width=512")]] std::uint64_t fillDrawsV4(std::uint64_t state,
-                                                                                       float* out, std::size_t n) {
-  return fillDrawsLoop(state, out, n);
+// GCC 12's 512-bit intrinsics start their results from a deliberately
+// undefined value, which its uninitialised-use check reports.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+
+// Eight draws from eight generator states (Output, >> 8, scaled to [0, 1)).
+[[gnu::target("arch=x86-64-v4")]] inline void eightDraws(__m512i old, float* to) {
+  const __m512i xorshifted = _mm512_srli_epi64(_mm512_xor_si512(_mm512_srli_epi64(old, 18), old), 27);
+  const __m512i doubled = _mm512_shuffle_epi32(xorshifted, _MM_PERM_CCAA);  // low dword into both halves
+  const __m512i rotated = _mm512_rorv_epi64(doubled, _mm512_srli_epi64(old, 59));
+  const __m256i bits = _mm256_srli_epi32(_mm512_cvtepi64_epi32(rotated), 8);
+  _mm256_storeu_ps(to, _mm256_mul_ps(_mm256_cvtepi32_ps(bits), _mm256_set1_ps(1.0f / 16777216.0f)));
 }
-FillFunction bestFill() {
+
+// x86-64-v4 by hand: sixteen lanes in two registers of eight. The 32-bit
+// rotation of the output is a 64-bit one of the value doubled into both
+// halves (the low half comes out the same), which saves the compiler's
+// packing of the lanes before a 32-bit rotation.
+[[gnu::target("arch=x86-64-v4")]] std::uint64_t fillDrawsV4(std::uint64_t state, float* out, std::size_t n) {
+  using namespace random_internal;
+  static_assert(RandomGenerator::kFillStep == 16);
+  constexpr Jump kJump = JumpOf(16);
+  alignas(64) std::uint64_t lane[16];
+  for (std::uint64_t& l : lane) {
+    l = state;
+    state = Advance(state);
+  }
+  __m512i first = _mm512_load_si512(lane);
+  __m512i second = _mm512_load_si512(lane + 8);
+  const __m512i multiplier = _mm512_set1_epi64(static_cast<long long>(kJump.multiplier));
+  const __m512i increment = _mm512_set1_epi64(static_cast<long long>(kJump.increment));
+  std::size_t i = 0;
+  for (; i + 16 <= n; i += 16) {
+    eightDraws(first, out + i);
+    eightDraws(second, out + i + 8);
+    first = _mm512_add_epi64(_mm512_mullo_epi64(first, multiplier), increment);
+    second = _mm512_add_epi64(_mm512_mullo_epi64(second, multiplier), increment);
+  }
+  _mm512_store_si512(lane, first);
+  return fillDrawsLoop(lane[0], out + i, n - i);  // the state after the last output made, and any rest
+}
+#pragma GCC diagnostic pop
+std::vector<random_internal::FillFunction> supportedFills() {
   __builtin_cpu_init();
-  if (__builtin_cpu_supports("x86-64-v4")) return fillDrawsV4;
-  if (__builtin_cpu_supports("x86-64-v3")) return fillDrawsV3;
-  return fillDraws;
+  std::vector<random_internal::FillFunction> fills;
+  if (__builtin_cpu_supports("x86-64-v4")) fills.push_back(fillDrawsV4);
+  if (__builtin_cpu_supports("x86-64-v3")) fills.push_back(fillDrawsV3);
+  fills.push_back(fillDraws);
+  return fills;
 }
 #else
-FillFunction bestFill() { return fillDraws; }
+std::vector<random_internal::FillFunction> supportedFills() { return {fillDraws}; }
 #endif
 
 }  // namespace
 
+std::vector<random_internal::FillFunction> random_internal::SupportedFills() { return supportedFills(); }
+
 void RandomGenerator::Fill(float* out, std::size_t n) {
-  static const FillFunction fill = bestFill();  // chosen on first use, whenever that is
+  static const random_internal::FillFunction fill = supportedFills().front();  // chosen on first use
   state_ = fill(state_, out, n);
 }
 void RandomizeFromTimer() { RandomizeFromTimer(random_internal::threadGenerator); }

@@ -15,6 +15,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 namespace tk {
 
@@ -40,6 +41,12 @@ struct Jump {
   std::uint64_t multiplier = 1;
   std::uint64_t increment = 0;
 };
+// The builds of the fill loop behind RandomGenerator::Fill that this
+// processor can run, the one Fill uses first (for tests: each must give the
+// same values). Each returns the state after the n outputs it wrote.
+using FillFunction = std::uint64_t (*)(std::uint64_t state, float* out, std::size_t n);
+std::vector<FillFunction> SupportedFills();
+
 constexpr Jump JumpOf(int k) {
   Jump j;
   for (int i = 0; i < k; ++i) {

@@ -92,6 +92,17 @@ TEST(RandomTest, FillRunsTheSameStreamAsNext) {
     }
     EXPECT_EQ(filled.Bits(), one.Bits()) << "seed " << seed;
   }
+  // Every build of the fill loop the processor runs, not only the one Fill
+  // takes, gives those values and that state.
+  for (const tk::random_internal::FillFunction fill : tk::random_internal::SupportedFills()) {
+    tk::RandomGenerator one(777);
+    std::vector<float> buffer(83, -1.0f);
+    const std::uint64_t after = fill(tk::random_internal::SeededState(777), buffer.data(), buffer.size());
+    for (std::size_t k = 0; k < buffer.size(); ++k) ASSERT_EQ(buffer[k], one.Next()) << "value " << k;
+    std::uint64_t expected = tk::random_internal::SeededState(777);
+    for (std::size_t k = 0; k < buffer.size(); ++k) expected = tk::random_internal::Advance(expected);
+    EXPECT_EQ(after, expected);
+  }
 }
 
 TEST(RoundingTest, StoreIntFloorDivMod) {
